@@ -1,0 +1,240 @@
+// POSIX files with open-file-description locks. OFD locks belong to the open
+// file, not the process: closing another descriptor of the same file (as the
+// file-mark routine does) never drops a record lock, two work areas of one
+// process conflict like two processes, and they still conflict with the
+// classic POSIX locks other programs take.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/os/file_system.h"
+#include "platform/runtime/error.h"
+
+namespace pos {
+
+std::string slashPath(std::string_view name) {
+  std::string p(name);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+namespace {
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixFile() override { ::close(fd_); }
+
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    size_t done = 0;
+    auto* p = static_cast<char*>(buf);
+    while (done < n) {
+      ssize_t r = ::pread(fd_, p + done, n - done, off_t(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw RtError("Read error on " + path_ + ": " + errnoText(errno), "read", path_, true);
+      }
+      if (r == 0) break;
+      done += size_t(r);
+    }
+    return done;
+  }
+
+  void writeAt(uint64_t offset, const void* buf, size_t n) override {
+    size_t done = 0;
+    auto* p = static_cast<const char*>(buf);
+    while (done < n) {
+      ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw RtError("Write error on " + path_ + ": " + errnoText(errno), "write", path_, true);
+      }
+      done += size_t(r);
+    }
+  }
+
+  uint64_t size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+      throw RtError("Cannot read the size of " + path_ + ": " + errnoText(errno), "size", path_);
+    return uint64_t(st.st_size);
+  }
+
+  void truncate(uint64_t size) override {
+    if (::ftruncate(fd_, off_t(size)) != 0)
+      throw RtError("Cannot truncate " + path_ + ": " + errnoText(errno), "truncate", path_, true);
+  }
+
+  void sync() override { ::fdatasync(fd_); }
+
+  bool tryLock(uint64_t offset, uint64_t len, LockKind kind) override {
+    struct flock fl = make(offset, len, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EACCES) return false;
+      throw RtError("Lock error on " + path_ + ": " + errnoText(errno), "lock", path_, true);
+    }
+  }
+
+  void lockWait(uint64_t offset, uint64_t len, LockKind kind) override {
+    struct flock fl = make(offset, len, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
+      if (errno == EINTR) continue;
+      throw RtError("Lock error on " + path_ + ": " + errnoText(errno), "lock", path_, true);
+    }
+  }
+
+  void unlock(uint64_t offset, uint64_t len) override {
+    struct flock fl = make(offset, len, F_UNLCK);
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+  }
+
+  bool conflicts(uint64_t offset, uint64_t len, LockKind kind) override {
+    struct flock fl = make(offset, len, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+  }
+
+  const std::string& path() const override { return path_; }
+
+ private:
+  static struct flock make(uint64_t offset, uint64_t len, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(offset);
+    fl.l_len = off_t(len);
+    fl.l_pid = 0;  // required for OFD locks
+    return fl;
+  }
+
+  int fd_;
+  std::string path_;
+};
+
+bool lowerEq(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
+    if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool existsExact(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<File> open(const std::string& path, OpenAccess access,
+                             std::string* why) override {
+    int flags = (access == OpenAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+      if (why) *why = errnoText(errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
+  std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (why) *why = errnoText(errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
+  bool exists(const std::string& path) override { return existsExact(path); }
+
+  bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+
+  bool copy(const std::string& from, const std::string& to) override {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+      ::close(in);
+      return false;
+    }
+    std::vector<char> buf(1 << 16);
+    bool ok = true;
+    for (;;) {
+      ssize_t r = ::read(in, buf.data(), buf.size());
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        ok = r == 0;
+        break;
+      }
+      if (::write(out, buf.data(), size_t(r)) != r) {
+        ok = false;
+        break;
+      }
+    }
+    ::close(in);
+    ok = (::close(out) == 0) && ok;
+    return ok;
+  }
+
+  std::optional<std::string> resolve(std::string_view name) override {
+    std::string p = slashPath(name);
+    if (p.empty()) return std::nullopt;
+    if (existsExact(p)) return p;
+    // Walk the path one component at a time, matching each without regard to case.
+    std::string dir = p[0] == '/' ? "/" : "";
+    size_t pos = p[0] == '/' ? 1 : 0;
+    while (pos <= p.size()) {
+      size_t slash = p.find('/', pos);
+      std::string comp = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+      pos = slash == std::string::npos ? p.size() + 1 : slash + 1;
+      if (comp.empty() || comp == ".") continue;
+      std::string exact = dir + comp;
+      if (comp == ".." || existsExact(exact)) {
+        dir = exact + (pos <= p.size() ? "/" : "");
+        continue;
+      }
+      auto match = findCaseless(dir.empty() ? "." : dir, comp);
+      if (!match) return std::nullopt;
+      dir += *match + (pos <= p.size() ? "/" : "");
+    }
+    return dir;
+  }
+
+ private:
+  static std::optional<std::string> findCaseless(const std::string& dir, const std::string& comp) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> hits;
+    while (dirent* e = ::readdir(d)) {
+      if (lowerEq(e->d_name, comp)) hits.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    if (hits.empty()) return std::nullopt;
+    std::sort(hits.begin(), hits.end());  // the same answer every time when several differ only in case
+    return hits.front();
+  }
+};
+
+}  // namespace
+
+FileSystem& realFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace pos

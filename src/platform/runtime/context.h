@@ -1,0 +1,32 @@
+#pragma once
+// Everything a routine may reach: program-wide state and the seams. Tests
+// build one over fakes (virtual clock, scripted keys, headless screen,
+// recording tone sink, temp folders).
+#include "platform/runtime/error.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/variables.h"
+
+namespace pos {
+
+class Clock;
+class Keyboard;
+class Registry;
+class Screen;
+class ToneSink;
+class Workspace;
+class FileSystem;
+
+struct Context {
+  Settings settings;
+  Variables vars;
+  Clock* clock = nullptr;
+  Keyboard* keys = nullptr;
+  ErrorHandler* errors = nullptr;
+  Registry* routines = nullptr;
+  Screen* screen = nullptr;
+  ToneSink* tone = nullptr;
+  Workspace* tables = nullptr;
+  FileSystem* fs = nullptr;
+};
+
+}  // namespace pos

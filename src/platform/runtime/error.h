@@ -1,0 +1,73 @@
+#pragma once
+// One error model for the whole program. Expected outcomes (true/false, the
+// network-error flag) are return values; everything else is an RtError,
+// raised where it happens and decided in one place by the ErrorHandler.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pos {
+
+struct RtError : std::runtime_error {
+  std::string description;  // what went wrong, for the user
+  std::string operation;    // what was being done, e.g. "open", "seek", "write field"
+  std::string subject;      // file or alias involved, may be empty
+  bool canRetry = false;
+  bool canDefault = false;
+
+  RtError(std::string desc, std::string op = {}, std::string subj = {}, bool retry = false,
+          bool dflt = false);
+};
+
+enum class ErrorChoice { Quit, Retry, Default };
+
+// Decides what happens with an error nobody handled. The console gives it an
+// alert box; the default one quits at once.
+class ErrorHandler {
+ public:
+  virtual ~ErrorHandler() = default;
+  // Returns Retry or Default only when the error allows it. Quit never
+  // returns from a real handler (it ends the program); test handlers throw.
+  virtual ErrorChoice decide(const RtError& e) = 0;
+};
+
+// Writes the error and the chain of calling routines to standard error, runs
+// the exit hooks (terminal restore, pending table writes) and exits with 1.
+[[noreturn]] void quitWithError(const RtError& e, const std::vector<std::string>& callChain);
+
+class QuitErrorHandler : public ErrorHandler {
+ public:
+  explicit QuitErrorHandler(std::function<std::vector<std::string>()> chain = {})
+      : chain_(std::move(chain)) {}
+  ErrorChoice decide(const RtError& e) override;
+
+ private:
+  std::function<std::vector<std::string>()> chain_;
+};
+
+// Hooks run on every way out of the program (normal end, quit, fatal signal),
+// last registered first. The table layer writes pending changes here and the
+// terminal restores itself here.
+int addExitHook(std::function<void()> hook);
+void removeExitHook(int id);
+void runExitHooks() noexcept;
+
+// Runs op; an RtError from it goes to the handler, which may retry it or take
+// the default. Quit leaves through the handler.
+template <class Op, class Dflt>
+auto guarded(ErrorHandler& h, Op op, Dflt dflt) -> decltype(op()) {
+  for (;;) {
+    try {
+      return op();
+    } catch (const RtError& e) {
+      switch (h.decide(e)) {
+        case ErrorChoice::Retry: continue;
+        case ErrorChoice::Default: return dflt();
+        case ErrorChoice::Quit: throw;
+      }
+    }
+  }
+}
+
+}  // namespace pos

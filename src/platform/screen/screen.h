@@ -1,0 +1,91 @@
+#pragma once
+// The 25x80 console as a value: each cell a code page 437 byte and an
+// attribute (foreground low four bits, background high four bits; bit 7 of
+// the attribute is blink when the colour says '*'), plus the cursor. It is
+// the single source of truth; terminals only present it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/settings.h"
+
+namespace pos {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  friend bool operator==(Cell, Cell) = default;
+};
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  explicit Screen(Settings& settings);
+
+  const Cell& at(int row, int col) const { return cells_[row * kCols + col]; }
+  Cell& at(int row, int col) { return cells_[row * kCols + col]; }
+
+  // --- colour: the current colour string and its parsed attributes
+  void setColor(std::string_view colorString);  // an invalid part keeps its default
+  const std::string& color() const { return color_; }
+  uint8_t standardAttr() const { return standard_; }
+  uint8_t enhancedAttr() const { return enhanced_; }
+
+  // --- output
+  // Positioned output in the standard colour, clipped at the screen's edge;
+  // the cursor ends after the text.
+  void say(int row, int col, std::string_view text);
+  void say(int row, int col, std::string_view text, uint8_t attr);
+  // Line-mode output: moves to the start of the next line (scrolling the
+  // whole screen past the last row), then writes the text at the cursor.
+  // Nothing happens while console output is switched off.
+  void lineOut(std::string_view text);
+  // Line-mode output at the cursor, without the line break first.
+  void lineOutSameLine(std::string_view text);
+
+  // --- regions
+  void clear();  // whole screen, cursor to 0,0
+  void clearRegion(int top, int left, int bottom, int right);
+  void scroll(int top, int left, int bottom, int right, int lines);  // >0 up, <0 down
+  // A saved region is an ordinary text holding each cell's byte and attribute.
+  std::string save(int top, int left, int bottom, int right) const;
+  void restore(int top, int left, int bottom, int right, std::string_view image);
+  std::string saveAll() const { return save(0, 0, kRows - 1, kCols - 1); }
+  void restoreAll(std::string_view image) { restore(0, 0, kRows - 1, kCols - 1, image); }
+  // Box string: eight border bytes clockwise from the top-left corner, and an
+  // optional fill byte; an empty string clears the rectangle. The cursor is
+  // left on the first inner cell.
+  void box(int top, int left, int bottom, int right, std::string_view boxString);
+
+  // --- cursor
+  void setCursor(int row, int col);
+  int row() const { return row_; }
+  int col() const { return col_; }
+  void setCursorShape(int shape) { shape_ = shape; }  // 0 hidden, 1 underline, 3 block
+  int cursorShape() const { return shape_; }
+
+  // --- reading back (tests, renderer)
+  std::string rowText(int row) const;  // the 80 bytes of a row
+  uint64_t generation() const { return generation_; }  // grows with every change
+
+  Settings& settings() { return settings_; }
+
+ private:
+  void touch() { ++generation_; }
+  Settings& settings_;
+  std::array<Cell, kRows * kCols> cells_{};
+  std::string color_;
+  uint8_t standard_ = 0x07;
+  uint8_t enhanced_ = 0x70;
+  int row_ = 0, col_ = 0, shape_ = 1;
+  uint64_t generation_ = 0;
+};
+
+// Parses a colour string ("W+/B", "gr+/n", "/w", "R*/w", "n/3,n/w", "7/1")
+// into standard and enhanced attributes; false when it cannot be read.
+bool parseColor(std::string_view colorString, uint8_t& standard, uint8_t& enhanced);
+
+}  // namespace pos

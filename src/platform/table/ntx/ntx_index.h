@@ -1,0 +1,87 @@
+#pragma once
+// An NTX index file shared with other processes. Every operation takes the
+// index lock itself (byte 1,000,000,000 of the index file: shared to read,
+// exclusive to write) and re-reads the header; pages are cached only while
+// the header's update counter is unchanged.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/file_system.h"
+
+namespace pos {
+
+struct NtxEntry {
+  std::string key;  // exactly keySize bytes
+  uint32_t recno = 0;
+};
+
+struct NtxHeaderInfo {
+  uint16_t signature = 6;
+  uint16_t counter = 0;
+  uint32_t root = 0;
+  uint32_t freeList = 0;
+  uint16_t itemSize = 0;
+  uint16_t keySize = 0;
+  uint16_t decimals = 0;
+  uint16_t maxKeys = 0;
+  uint16_t halfKeys = 0;
+  std::string expression;
+  bool unique = false;
+};
+
+class NtxIndex {
+ public:
+  // Reads and checks the header; a damaged one is an RtError naming the file.
+  static std::unique_ptr<NtxIndex> open(std::unique_ptr<File> file);
+
+  // Writes a complete new index into `file` (truncated and rewritten in place
+  // under the exclusive index lock). `entries` need not be sorted; keys must
+  // have keySize bytes. The counter becomes the old file's counter + 1 (1 for
+  // an empty/new file).
+  static void build(File& file, std::string_view expression, uint16_t keySize, uint16_t decimals,
+                    std::vector<NtxEntry> entries);
+
+  const NtxHeaderInfo& header() const { return hdr_; }
+  uint16_t keySize() const { return hdr_.keySize; }
+  const std::string& expression() const { return hdr_.expression; }
+  File& file() { return *file_; }
+
+  // First entry whose key begins with `prefix` (cut to the key size), in
+  // (key, record number) order.
+  std::optional<NtxEntry> seek(std::string_view prefix);
+  std::optional<NtxEntry> first();
+  std::optional<NtxEntry> last();
+  // Neighbours of a position given as (key, recno); the position itself need
+  // not exist any more (another process may have changed the index).
+  std::optional<NtxEntry> next(const NtxEntry& at);
+  std::optional<NtxEntry> prev(const NtxEntry& at);
+  // First entry at or after (key, recno).
+  std::optional<NtxEntry> lowerBound(const NtxEntry& at);
+
+  // Updates under the exclusive lock; new pages are written before the
+  // pointers that make them reachable.
+  void insert(const NtxEntry& e);
+  bool remove(const NtxEntry& e);
+
+  // Every entry in order (for checks and dumps).
+  std::vector<NtxEntry> all();
+
+  ~NtxIndex();
+
+ private:
+  explicit NtxIndex(std::unique_ptr<File> file);
+  struct Impl;
+  std::unique_ptr<File> file_;
+  NtxHeaderInfo hdr_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Structural check of an index (header, page structure, order, balanced
+// depth, page fill); faults are described one per line.
+std::vector<std::string> checkNtxStructure(File& file, std::vector<NtxEntry>* entriesOut);
+
+}  // namespace pos

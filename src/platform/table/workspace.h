@@ -1,0 +1,132 @@
+#pragma once
+// Work areas over shared DBF tables with NTX indexes: the table engine as the
+// routines see it. Operations act on the current area. Failures other than a
+// refused open (network-error flag) or a refused lock (false) are RtErrors
+// that go to the general error handler given at construction, which may retry
+// them or take a default.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/clock.h"
+#include "platform/os/file_system.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/settings.h"
+#include "platform/value/value.h"
+
+namespace pos {
+
+class WorkArea;
+
+struct FieldInfo {
+  std::string name;  // upper case
+  char type = 'C';   // C N L D, or another letter for fields kept as raw text
+  uint16_t length = 0;
+  uint8_t decimals = 0;
+};
+
+class Workspace {
+ public:
+  static constexpr int kMaxAreas = 250;
+
+  Workspace(FileSystem& fs, Settings& settings, ErrorHandler& errors, Clock& clock);
+  ~Workspace();
+
+  // --- selection
+  void select(int area);  // 0 selects the lowest free area
+  // By alias (any letter case) or digit text; an unknown alias is the error
+  // "Alias does not exist" (Retry allowed).
+  void select(std::string_view aliasOrNumber);
+  int current() const { return current_; }
+  // Area number of an alias, 0 when no area has it.
+  int areaOf(std::string_view alias) const;
+
+  // --- network-error flag
+  bool netErr() const { return netErr_; }
+  void setNetErr(bool v) { netErr_ = v; }
+
+  // --- opening and closing (current area)
+  // Closes what the area holds, clears the flag, opens `name` (".dbf" added
+  // when it has no extension) shared or exclusive (default mode when not
+  // given). A refusal by another holder sets the flag and leaves the area
+  // empty. readOnly opens take no write access and never write the file.
+  void use(std::string_view name, std::optional<OpenMode> mode = std::nullopt,
+           bool readOnly = false);
+  bool used() const;
+  std::string alias() const;
+  void close();
+  void closeAll();
+  void commit();     // pending changes of the current area
+  void commitAll();  // of all areas
+
+  // --- indexes (current area)
+  void clearIndexes();
+  void addIndex(std::string_view name);  // ".ntx" added; first added controls
+  void setOrder(int n);                  // 0 = record order
+  int order() const;
+  // Builds index `name` on `expr` from all records (also on a shared table),
+  // replacing any file of that name in any letter case, in place. Does not
+  // change the area's index list.
+  void createIndex(std::string_view name, std::string_view expr);
+
+  // --- navigation (controlling-index order; deleted records stay visible)
+  void goTop();
+  void goBottom();
+  void skip(long n = 1);
+  void go(uint32_t recno);
+  bool eof() const;
+  bool bof() const;
+  uint32_t recno() const;
+  uint32_t recCount();
+  // First entry whose key begins with the value (cut to the key length).
+  bool seek(const Value& key);
+  bool found() const;
+
+  // --- filter (a condition text; records that fail it are skipped)
+  void setFilter(std::string_view condition);
+  std::string filter() const;
+
+  // --- fields
+  std::vector<FieldInfo> fields() const;
+  Value field(std::string_view name) const;
+  // A shared table needs the record or file lock; character values are cut
+  // or padded to the width; a number that does not fit is an error.
+  void setField(std::string_view name, const Value& v);
+  bool deleted() const;
+  void deleteRecord();
+  void recall();
+
+  // --- locks (current area)
+  // Writes pending changes, releases the area's record locks, tries once.
+  bool recordLock();
+  bool fileLock();
+  // Appends a blank record under the append lock; it becomes current and
+  // locked. False (and the flag set) when the new record cannot be locked.
+  bool append();
+  // Writes pending changes and releases the area's record and file locks.
+  void unlock();
+  void unlockAll();
+
+  // Evaluates an expression with the current area's fields (alias-> others).
+  Value eval(std::string_view expression);
+
+  WorkArea* area(int n) const;
+  FileSystem& fs() { return fs_; }
+  ErrorHandler& errors() { return errors_; }
+  Settings& settings() { return settings_; }
+
+ private:
+  WorkArea& cur() const;
+  FileSystem& fs_;
+  Settings& settings_;
+  ErrorHandler& errors_;
+  Clock& clock_;
+  std::vector<std::unique_ptr<WorkArea>> areas_;
+  int current_ = 1;
+  bool netErr_ = false;
+};
+
+}  // namespace pos
