@@ -1,0 +1,9 @@
+#pragma once
+// Registers every routine of the console toolkit.
+namespace pos {
+
+class Registry;
+
+void registerConsoleRoutines(Registry& r);
+
+}  // namespace pos

@@ -1,0 +1,115 @@
+#include "platform/os/file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/table/lock_layout.h"
+
+namespace pos {
+namespace {
+
+namespace fsys = std::filesystem;
+
+struct TempDir {
+  TempDir() {
+    char tmpl[] = "/tmp/posfsXXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { fsys::remove_all(path); }
+  std::string touch(const std::string& rel) {
+    std::ofstream(path + "/" + rel) << "x";
+    return path + "/" + rel;
+  }
+  std::string path;
+};
+
+TEST(FileSystemTest, ResolveMatchesNamesWithoutRegardToCase) {
+  TempDir d;
+  fsys::create_directory(d.path + "/Data");
+  const std::string mast = d.touch("Data/MASTPOS.dbf");
+  const std::string grp = d.touch("Data/Group.DBF");
+  FileSystem& fs = realFileSystem();
+  struct Case {
+    std::string ask;
+    std::optional<std::string> want;
+  } cases[] = {
+      {d.path + "/Data/MASTPOS.dbf", mast},
+      {d.path + "/data/mastpos.DBF", mast},
+      {d.path + "\\DATA\\Mastpos.dbf", mast},
+      {d.path + "/data/GROUP.dbf", grp},
+      {d.path + "/data/nothere.dbf", std::nullopt},
+      {d.path + "/nodir/MASTPOS.dbf", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs.resolve(c.ask), c.want) << c.ask;
+}
+
+TEST(FileSystemTest, LocksBelongToTheOpenFileNotTheProcess) {
+  TempDir d;
+  const std::string p = d.touch("t.dbf");
+  FileSystem& fs = realFileSystem();
+  auto a = fs.open(p, OpenAccess::ReadWrite);
+  auto b = fs.open(p, OpenAccess::ReadWrite);
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(a->tryLock(locks::recordOffset(5), 1, LockKind::Exclusive));
+  // Two opens in one process conflict like two workstations.
+  EXPECT_FALSE(b->tryLock(locks::recordOffset(5), 1, LockKind::Exclusive));
+  EXPECT_TRUE(b->conflicts(locks::recordOffset(5), 1, LockKind::Shared));
+  // Opening and closing the file elsewhere (as the mark routine does) keeps the lock.
+  { auto c = fs.open(p, OpenAccess::ReadWrite); }
+  EXPECT_FALSE(b->tryLock(locks::recordOffset(5), 1, LockKind::Exclusive));
+  a->unlock(locks::recordOffset(5), 1);
+  EXPECT_TRUE(b->tryLock(locks::recordOffset(5), 1, LockKind::Exclusive));
+}
+
+TEST(FileSystemTest, ConflictsWithPlainPosixLocksOfOtherPrograms) {
+  TempDir d;
+  const std::string p = d.touch("t.dbf");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = ::open(p.c_str(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(locks::recordOffset(7));
+    fl.l_len = 1;
+    char c = fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  auto f = realFileSystem().open(p, OpenAccess::ReadWrite);
+  EXPECT_FALSE(f->tryLock(locks::recordOffset(7), 1, LockKind::Exclusive));
+  EXPECT_TRUE(f->tryLock(locks::recordOffset(8), 1, LockKind::Exclusive));
+  (void)!write(done[1], "x", 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(f->tryLock(locks::recordOffset(7), 1, LockKind::Exclusive));
+}
+
+TEST(LockLayoutTest, OffsetsAreThoseEveryProgramOfTheSuiteUses) {
+  EXPECT_EQ(locks::recordOffset(1), 1'000'000'001ULL);
+  EXPECT_EQ(locks::recordOffset(250'000), 1'000'250'000ULL);
+  EXPECT_EQ(locks::kRecordLength, 1u);
+  EXPECT_EQ(locks::kFileOffset, 1'000'000'001ULL);
+  EXPECT_EQ(locks::kFileLength, 1'000'000'000ULL);
+  EXPECT_EQ(locks::kAppendOffset, 1'000'000'000ULL);
+  EXPECT_EQ(locks::kIndexOffset, 1'000'000'000ULL);
+  EXPECT_EQ(locks::kIndexLength, 1u);
+  // Our open-mode byte lies beyond the whole-table range.
+  EXPECT_GT(locks::kOpenModeOffset, locks::kFileOffset + locks::kFileLength);
+}
+
+}  // namespace
+}  // namespace pos

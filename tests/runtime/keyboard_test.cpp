@@ -1,0 +1,64 @@
+#include "platform/keys/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/error.h"
+
+namespace pos {
+namespace {
+
+struct KeyboardTest : ::testing::Test {
+  VirtualClock clock;
+  ScriptedKeys script{clock};
+  Keyboard keys{script, clock};
+};
+
+TEST_F(KeyboardTest, TimedWaitRunsItsTimeWhenNoKeyComes) {
+  EXPECT_FALSE(keys.wait(0.5));
+  EXPECT_EQ(clock.nowUs(), 500'000);
+}
+
+TEST_F(KeyboardTest, KeyDuringAWaitEndsItEarlyAndIsConsumed) {
+  script.type('x', 200'000);
+  auto k = keys.wait(0.5);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(*k, 'x');
+  EXPECT_EQ(clock.nowUs(), 200'000);
+  EXPECT_EQ(keys.lastKey(), 'x');
+  EXPECT_FALSE(keys.poll());
+}
+
+TEST_F(KeyboardTest, KeysPutInComeFirstInOrder) {
+  script.type('b');
+  keys.put("a");
+  EXPECT_EQ(keys.wait(), 'a');
+  EXPECT_EQ(keys.wait(), 'b');
+}
+
+TEST_F(KeyboardTest, ClearDropsBufferedAndPendingKeys) {
+  keys.put("ab");
+  script.type('c');
+  keys.clear();
+  EXPECT_FALSE(keys.poll());
+}
+
+TEST_F(KeyboardTest, BoundKeyRunsItsHandlerInsideTheWaitAndWaitGoesOn) {
+  std::vector<std::string> ran;
+  keys.setDispatcher([&](const std::string& r, int k) { ran.push_back(r + ":" + std::to_string(k)); });
+  keys.bind(key::AltF1, "P_CALC");
+  script.type(key::AltF1);
+  script.type(key::Enter);
+  EXPECT_EQ(keys.wait(), key::Enter);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0], "P_CALC:-30");
+  keys.unbind(key::AltF1);
+  script.type(key::AltF1);
+  EXPECT_EQ(keys.wait(), key::AltF1);
+}
+
+TEST_F(KeyboardTest, UnlimitedWaitOnAnEmptyScriptFailsInsteadOfHanging) {
+  EXPECT_THROW(keys.wait(), RtError);
+}
+
+}  // namespace
+}  // namespace pos
