@@ -1,0 +1,15 @@
+#include "app/app_context.h"
+#include "console/console_routines.h"
+#include "platform/runtime/routines.h"
+#include "tables/index_rebuild.h"
+#include "tables/table_routines.h"
+
+namespace pos {
+
+void registerAllRoutines(Registry& r) {
+  registerTableRoutines(r);
+  registerIndexRebuildRoutines(r);
+  registerConsoleRoutines(r);
+}
+
+}  // namespace pos

@@ -1,0 +1,83 @@
+#include "app/app_context.h"
+
+#include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/os/file_system.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/routines.h"
+#include "platform/screen/screen.h"
+#include "platform/table/workspace.h"
+#include "platform/tone/tone.h"
+#include "app/terminal_runtime.h"
+
+namespace pos {
+
+namespace {
+
+// No keyboard: timed waits run their time, a wait without limit cannot end.
+class NoKeys : public KeySource {
+ public:
+  explicit NoKeys(Clock& c) : clock_(c) {}
+  std::optional<int> read(int64_t timeoutUs) override {
+    if (timeoutUs < 0)
+      throw RtError("A key is needed, but this run has no keyboard", "wait for a key");
+    clock_.sleepUs(timeoutUs);
+    return std::nullopt;
+  }
+
+ private:
+  Clock& clock_;
+};
+
+}  // namespace
+
+BaseRuntime::BaseRuntime() : screen(ctx.settings) {
+  ctx.clock = &clock;
+  ctx.fs = &realFileSystem();
+  ctx.routines = &registry;
+  ctx.screen = &screen;
+  registerAllRoutines(registry);
+}
+
+void BaseRuntime::finish(KeySource& source, ErrorHandler& errors) {
+  keyboard = std::make_unique<Keyboard>(source, clock);
+  tone = makeSystemToneSink(clock);
+  workspace = std::make_unique<Workspace>(*ctx.fs, ctx.settings, errors, clock);
+  ctx.keys = keyboard.get();
+  ctx.errors = &errors;
+  ctx.tone = tone.get();
+  ctx.tables = workspace.get();
+  // A bound key runs its routine with (calling routine, line, variable read).
+  keyboard->setDispatcher([this](const std::string& routine, int) {
+    auto chain = ctx.vars.callChain();
+    registry.call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()), Value(0),
+                                 Value(std::string())});
+  });
+}
+
+BaseRuntime::~BaseRuntime() {
+  if (workspace) workspace->closeAll();
+}
+
+namespace {
+
+class HeadlessRuntime : public BaseRuntime {
+ public:
+  HeadlessRuntime()
+      : keys_(clock), errors_([this] { return ctx.vars.callChain(); }) {
+    finish(keys_, errors_);
+  }
+
+ private:
+  NoKeys keys_;
+  QuitErrorHandler errors_;
+};
+
+}  // namespace
+
+std::unique_ptr<AppRuntime> makeAppRuntime(AppMode mode) {
+  if (mode == AppMode::Terminal) return makeTerminalRuntime();
+  return std::make_unique<HeadlessRuntime>();
+}
+
+}  // namespace pos

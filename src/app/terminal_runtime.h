@@ -1,0 +1,31 @@
+#pragma once
+// The runtime pieces every program shares, and the real-terminal variant.
+#include <memory>
+
+#include "app/app_context.h"
+#include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/runtime/routines.h"
+#include "platform/screen/screen.h"
+#include "platform/table/workspace.h"
+#include "platform/tone/tone.h"
+
+namespace pos {
+
+struct BaseRuntime : AppRuntime {
+  BaseRuntime();
+  ~BaseRuntime() override;
+  // Completes the context once the key source and error handler exist.
+  void finish(KeySource& source, ErrorHandler& errors);
+
+  SteadyClock clock;
+  Registry registry;
+  Screen screen;
+  std::unique_ptr<Keyboard> keyboard;
+  std::unique_ptr<ToneSink> tone;
+  std::unique_ptr<Workspace> workspace;
+};
+
+std::unique_ptr<AppRuntime> makeTerminalRuntime();
+
+}  // namespace pos

@@ -1,0 +1,102 @@
+// toolkit: lists the public routines and calls them by name, in the real
+// terminal when there is one, as a calling program of the suite would.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/literal_args.h"
+#include "platform/runtime/routines.h"
+
+namespace {
+
+const char* kHelp =
+    "Usage:\n"
+    "  toolkit list\n"
+    "      Lists every public routine with a line about what it does.\n"
+    "  toolkit call NAME [ARG...] [-- NAME [ARG...]]...\n"
+    "      Calls one routine, or several in turn in one process, and prints each\n"
+    "      result. Arguments are literals: \"text\" (quote it for the shell as\n"
+    "      '\"12\"' when it would read as another literal), 12.5, .T., .F., NIL,\n"
+    "      dates as 2024-03-05; any other word is a text.\n"
+    "      Before the first call: public NO_LYR = 0, date format dd/mm/yyyy,\n"
+    "      tables open shared by default. Tables and indexes are looked up in the\n"
+    "      current folder. With a terminal on standard input and output the\n"
+    "      routines draw on the 25x80 console; otherwise they run headless.\n"
+    "  toolkit --help\n"
+    "      This text.\n"
+    "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
+    "ended the program.\n";
+
+struct Call {
+  std::string name;
+  pos::Args args;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.empty() || a[0] == "--help" || a[0] == "-h") {
+    std::fputs(kHelp, a.empty() ? stderr : stdout);
+    return a.empty() ? 2 : 0;
+  }
+  if (a[0] == "list") {
+    pos::Registry reg;
+    pos::registerAllRoutines(reg);
+    for (const auto& n : reg.names()) std::printf("%-12s %s\n", n.c_str(), reg.summary(n).c_str());
+    return 0;
+  }
+  if (a[0] != "call") {
+    std::fprintf(stderr, "toolkit: unknown command \"%s\" (try toolkit --help)\n", a[0].c_str());
+    return 2;
+  }
+  std::vector<Call> calls;
+  for (size_t i = 1; i < a.size(); ++i) {
+    if (a[i] == "--") {
+      calls.push_back({});
+      continue;
+    }
+    if (calls.empty() || calls.back().name.empty()) {
+      if (calls.empty()) calls.push_back({});
+      calls.back().name = a[i];
+    } else {
+      calls.back().args.push_back(pos::parseLiteral(a[i]));
+    }
+  }
+  std::erase_if(calls, [](const Call& c) { return c.name.empty(); });
+  if (calls.empty()) {
+    std::fputs("toolkit: call needs a routine name (try toolkit --help)\n", stderr);
+    return 2;
+  }
+  {
+    pos::Registry reg;
+    pos::registerAllRoutines(reg);
+    for (const auto& c : calls) {
+      if (!reg.has(c.name)) {
+        std::fprintf(stderr, "toolkit: no routine named %s (toolkit list shows them)\n",
+                     c.name.c_str());
+        return 2;
+      }
+    }
+  }
+  const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  auto rt = pos::makeAppRuntime(tty ? pos::AppMode::Terminal : pos::AppMode::Headless);
+  pos::Context& ctx = rt->ctx;
+  ctx.vars.declarePublic("NO_LYR", 0);
+  ctx.settings.dateFormat = "dd/mm/yyyy";
+  ctx.settings.defaultOpenMode = pos::OpenMode::Shared;
+  std::vector<std::string> results;
+  for (const auto& c : calls) {
+    pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
+                                [] { return pos::Value(); });
+    results.push_back(c.name + " = " + pos::toLiteral(v));
+  }
+  rt->present();
+  rt->shutdown();
+  for (const auto& r : results) std::puts(r.c_str());
+  return 0;
+}
