@@ -1,0 +1,91 @@
+#pragma once
+// Test-only wrapper of the file seam that records every call, so tests can
+// count attempts and check the order of locks and writes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/file_system.h"
+
+namespace pos::testing {
+
+struct FsCall {
+  std::string op;  // read write lock lockwait unlock conflicts open
+  std::string path;
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  bool ok = true;
+};
+
+class CountingFileSystem : public FileSystem {
+ public:
+  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+  std::vector<FsCall> calls;
+
+  size_t count(const std::string& op, uint64_t offset = UINT64_MAX) const {
+    size_t n = 0;
+    for (const auto& c : calls)
+      if (c.op == op && (offset == UINT64_MAX || c.offset == offset)) ++n;
+    return n;
+  }
+
+  std::unique_ptr<File> open(const std::string& path, OpenAccess access, std::string* why) override {
+    calls.push_back({"open", path});
+    return wrap(inner_.open(path, access, why));
+  }
+  std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
+    calls.push_back({"open", path});
+    return wrap(inner_.openOrCreate(path, why));
+  }
+  bool exists(const std::string& p) override { return inner_.exists(p); }
+  bool remove(const std::string& p) override { return inner_.remove(p); }
+  bool copy(const std::string& a, const std::string& b) override { return inner_.copy(a, b); }
+  std::optional<std::string> resolve(std::string_view n) override { return inner_.resolve(n); }
+
+ private:
+  class CountingFile : public File {
+   public:
+    CountingFile(std::unique_ptr<File> f, std::vector<FsCall>& log) : f_(std::move(f)), log_(log) {}
+    size_t readAt(uint64_t o, void* b, size_t n) override {
+      log_.push_back({"read", f_->path(), o, n});
+      return f_->readAt(o, b, n);
+    }
+    void writeAt(uint64_t o, const void* b, size_t n) override {
+      log_.push_back({"write", f_->path(), o, n});
+      f_->writeAt(o, b, n);
+    }
+    uint64_t size() override { return f_->size(); }
+    void truncate(uint64_t s) override { f_->truncate(s); }
+    void sync() override { f_->sync(); }
+    bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
+      bool ok = f_->tryLock(o, l, k);
+      log_.push_back({"lock", f_->path(), o, l, ok});
+      return ok;
+    }
+    void lockWait(uint64_t o, uint64_t l, LockKind k) override {
+      log_.push_back({"lockwait", f_->path(), o, l});
+      f_->lockWait(o, l, k);
+    }
+    void unlock(uint64_t o, uint64_t l) override {
+      log_.push_back({"unlock", f_->path(), o, l});
+      f_->unlock(o, l);
+    }
+    bool conflicts(uint64_t o, uint64_t l, LockKind k) override {
+      log_.push_back({"conflicts", f_->path(), o, l});
+      return f_->conflicts(o, l, k);
+    }
+    const std::string& path() const override { return f_->path(); }
+
+   private:
+    std::unique_ptr<File> f_;
+    std::vector<FsCall>& log_;
+  };
+
+  std::unique_ptr<File> wrap(std::unique_ptr<File> f) {
+    if (!f) return nullptr;
+    return std::make_unique<CountingFile>(std::move(f), calls);
+  }
+  FileSystem& inner_;
+};
+
+}  // namespace pos::testing
