@@ -68,7 +68,8 @@ TEST_F(TableRoutinesTest, NetUseUnmarksAMarkedTableAndOpensIt) {
 }
 
 TEST_F(TableRoutinesTest, NetUseOfAMissingTableGoesToTheGeneralErrorHandling) {
-  EXPECT_FALSE(NET_USE(ctx, "NOSUCH", false, 1));
+  NET_USE(ctx, "NOSUCH", false, 1);
+  EXPECT_FALSE(ws.used());
   ASSERT_FALSE(errors.seen.empty());
   EXPECT_NE(errors.seen[0].description.find("NOSUCH"), std::string::npos);
 }

@@ -81,6 +81,7 @@ class Screen {
   uint8_t standard_ = 0x07;
   uint8_t enhanced_ = 0x70;
   int row_ = 0, col_ = 0, shape_ = 1;
+  bool wrapPending_ = false;  // line output filled the last column
   uint64_t generation_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/table/expr/expression.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
@@ -114,6 +115,10 @@ class Workspace {
   Value eval(std::string_view expression);
 
   WorkArea* area(int n) const;
+  // Names that are not fields (the program's variables) for filters and
+  // eval; nullptr for none.
+  void setVariableNames(NameResolver* names) { variableNames_ = names; }
+  NameResolver* variableNames() const { return variableNames_; }
   FileSystem& fs() { return fs_; }
   ErrorHandler& errors() { return errors_; }
   Settings& settings() { return settings_; }
@@ -127,6 +132,8 @@ class Workspace {
   std::vector<std::unique_ptr<WorkArea>> areas_;
   int current_ = 1;
   bool netErr_ = false;
+  NameResolver* variableNames_ = nullptr;
+  int exitHook_ = 0;
 };
 
 }  // namespace pos

@@ -4,6 +4,15 @@
 // prefix test), .AND., .OR., .NOT./!, parentheses and the functions keys and
 // filters use (SUBSTR/SUBS, LEFT, RIGHT, UPPER, LOWER, TRIM/RTRIM, LTRIM,
 // ALLTRIM, STR, VAL, DTOS, DTOC, CTOD, LEN, IIF). Names ignore letter case.
+//
+// Also: == (exact), <> != # (not =), < <= > >= (texts byte by byte as
+// unsigned, a prefix before the longer text), $ (contained in), * / %
+// (division by zero gives 0), unary minus, and the functions IF, EMPTY, ABS,
+// INT, ROUND, MIN, MAX, SPACE, REPLICATE, AT, PADL, PADR, PADC, CHR, ASC,
+// YEAR, MONTH, DAY. A function name of four or more letters may be cut short
+// (SUBS, REPL). STR without decimals shows none; width defaults to 10.
+// Every error is an RtError with operation "expression" whose description
+// holds the expression text.
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +27,8 @@ class NameResolver {
  public:
   virtual ~NameResolver() = default;
   // A field of the given alias (empty: the current area) or, failing that, a
-  // variable; nullopt when nothing of that name exists.
+  // variable; nullopt when nothing of that name exists. Alias and name come
+  // in upper case.
   virtual std::optional<Value> lookup(std::string_view alias, std::string_view name) = 0;
   // Date format for DTOC/CTOD.
   virtual std::string dateFormat() { return "dd/mm/yyyy"; }
@@ -30,7 +40,8 @@ class Expression {
   static Expression parse(std::string_view text);
   Value eval(NameResolver& names) const;
   const std::string& text() const { return text_; }
-  // When the whole expression is one field name (possibly with alias), that name.
+  // When the whole expression is one field name (possibly with alias), that
+  // name in upper case without the alias.
   std::optional<std::string> singleField() const;
 
   struct Node;
