@@ -1,5 +1,6 @@
 #include "console/console_routines.h"
 
+#include "console/hot_key_routines.h"
 #include "console/layers.h"
 #include "console/message_box.h"
 #include "console/no_op_routines.h"
@@ -14,6 +15,7 @@ void registerConsoleRoutines(Registry& r) {
   registerSoundRoutines(r);
   registerWaitBoxRoutines(r);
   registerNoOpRoutines(r);
+  registerHotKeyRoutines(r);
 }
 
 }  // namespace pos

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The toolkit in a real terminal: the message box frame and text, the screen
+# given back after the key, a clean terminal after exit, and hot keys sent as
+# F6 and Alt+F1, under two locales and two terminal types.
+set -uo pipefail
+build=${1:?build folder}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/tmux_lib.sh"
+tk="$build/src/app/toolkit"
+[ -x "$tk" ] || { echo "toolkit not built"; exit 1; }
+work=$(mktemp -d)
+trap 'end_session; rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8  # the emulator itself is a UTF-8 terminal
+
+top="╒$(printf '═%.0s' $(seq 77))╕"
+bottom="╘$(printf '═%.0s' $(seq 77))╛"
+
+for locale in C C.UTF-8; do
+  for term in xterm-256color screen; do
+    what="LANG=$locale TERM=$term"
+    start_session "$work" LANG="$locale" LC_ALL="$locale" TERM="$term" -- \
+      bash -c 'echo before-the-toolkit; "$0" call MESS "Data sudah di backup.!"; echo "status=$?"; exec sleep 600' "$tk"
+    wait_row 22 27 "Data sudah di backup.!"
+    [ "$(screen_row 21)" = "$top" ] || fail "$what: top edge of the frame: $(screen_row 21)"
+    [ "$(screen_row 23)" = "$bottom" ] || fail "$what: bottom edge of the frame: $(screen_row 23)"
+    [ "$(screen_row 22 | cut -c1)" = "│" ] || fail "$what: left edge on row 22"
+    keys Enter
+    wait_row 1 0 "status=0"
+    [ "$(screen_row 0)" = "before-the-toolkit" ] || fail "$what: earlier screen not back"
+    screen_text | grep -q "═" && fail "$what: frame left on the terminal"
+    end_session
+
+    # F6 and Alt+F1 bound to the message box: it opens on top of the waiting one.
+    start_session "$work" LANG="$locale" LC_ALL="$locale" TERM="$term" -- \
+      bash -c '"$0" call SETKEY -5 MESS -- SETKEY -30 MESS -- MESS "Utama"; echo "status=$?"; exec sleep 600' "$tk"
+    wait_row 22 35 "Utama"
+    keys F6
+    wait_row 22 36 "MESS"
+    keys Enter
+    wait_row 22 35 "Utama"
+    keys M-F1
+    wait_row 22 36 "MESS"
+    keys Enter
+    wait_row 22 35 "Utama"
+    keys Enter
+    wait_row 0 0 "status=0"
+    end_session
+  done
+done
+echo "toolkit end-to-end: passed"
