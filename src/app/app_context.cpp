@@ -39,14 +39,11 @@ BaseRuntime::BaseRuntime() : screen(ctx.settings) {
   registerAllRoutines(registry);
 }
 
-void BaseRuntime::finish(KeySource& source, ErrorHandler& errors) {
+void BaseRuntime::initKeys(KeySource& source) {
   keyboard = std::make_unique<Keyboard>(source, clock);
   tone = makeSystemToneSink(clock);
-  workspace = std::make_unique<Workspace>(*ctx.fs, ctx.settings, errors, clock);
   ctx.keys = keyboard.get();
-  ctx.errors = &errors;
   ctx.tone = tone.get();
-  ctx.tables = workspace.get();
   // A bound key runs its routine with (calling routine, line, variable read).
   keyboard->setDispatcher([this](const std::string& routine, int) {
     auto chain = ctx.vars.callChain();
@@ -55,8 +52,16 @@ void BaseRuntime::finish(KeySource& source, ErrorHandler& errors) {
   });
 }
 
-BaseRuntime::~BaseRuntime() {
+void BaseRuntime::initTables(ErrorHandler& errors) {
+  workspace = std::make_unique<Workspace>(*ctx.fs, ctx.settings, errors, clock);
+  ctx.errors = &errors;
+  ctx.tables = workspace.get();
+}
+
+void BaseRuntime::closeTables() {
   if (workspace) workspace->closeAll();
+  ctx.tables = nullptr;
+  workspace.reset();
 }
 
 namespace {
@@ -65,8 +70,10 @@ class HeadlessRuntime : public BaseRuntime {
  public:
   HeadlessRuntime()
       : keys_(clock), errors_([this] { return ctx.vars.callChain(); }) {
-    finish(keys_, errors_);
+    initKeys(keys_);
+    initTables(errors_);
   }
+  ~HeadlessRuntime() override { closeTables(); }
 
  private:
   NoKeys keys_;

@@ -14,9 +14,13 @@ namespace pos {
 
 struct BaseRuntime : AppRuntime {
   BaseRuntime();
-  ~BaseRuntime() override;
-  // Completes the context once the key source and error handler exist.
-  void finish(KeySource& source, ErrorHandler& errors);
+  // The keyboard over a key source, and the tone.
+  void initKeys(KeySource& source);
+  // The table engine, whose errors go to `errors`.
+  void initTables(ErrorHandler& errors);
+  // Writes and closes every table; derived runtimes call it before their
+  // key source and error handler go away.
+  void closeTables();
 
   SteadyClock clock;
   Registry registry;

@@ -2,7 +2,8 @@
 # session of 80x25 and wait for what it shows, always with a deadline.
 command -v tmux >/dev/null || { echo "tmux not installed: skipped"; exit 77; }
 
-E2E_SOCKET="pos-e2e-$$"
+E2E_RUN=0
+E2E_SOCKET="pos-e2e-$$-0"
 E2E_SESSION="e2e"
 E2E_DEADLINE=${E2E_DEADLINE:-30}
 
@@ -15,6 +16,8 @@ start_session() {
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
+  E2E_RUN=$((E2E_RUN + 1))
+  E2E_SOCKET="pos-e2e-$$-$E2E_RUN"  # a fresh server each time: a killed one may linger
   tmx -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
     env "${envs[@]}" "$@"
   tmx set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
@@ -69,3 +72,13 @@ wait_exit() {
 }
 
 keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
+
+# wait_has TEXT: until TEXT stands anywhere on the screen.
+wait_has() {
+  local text=$1 end=$((SECONDS + E2E_DEADLINE))
+  while ((SECONDS < end)); do
+    screen_text | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "\"$text\" not on the screen within ${E2E_DEADLINE}s"
+}

@@ -3,7 +3,7 @@
 # given back after the key, a clean terminal after exit, and hot keys sent as
 # F6 and Alt+F1, under two locales and two terminal types.
 set -uo pipefail
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
 tk="$build/src/app/toolkit"
@@ -23,9 +23,10 @@ for locale in C C.UTF-8; do
     wait_row 22 27 "Data sudah di backup.!"
     [ "$(screen_row 21)" = "$top" ] || fail "$what: top edge of the frame: $(screen_row 21)"
     [ "$(screen_row 23)" = "$bottom" ] || fail "$what: bottom edge of the frame: $(screen_row 23)"
-    [ "$(screen_row 22 | cut -c1)" = "│" ] || fail "$what: left edge on row 22"
+    r22=$(screen_row 22)
+    [ "${r22:0:1}${r22:78:1}" = "││" ] || fail "$what: side edges on row 22"
     keys Enter
-    wait_row 1 0 "status=0"
+    wait_has "status=0"
     [ "$(screen_row 0)" = "before-the-toolkit" ] || fail "$what: earlier screen not back"
     screen_text | grep -q "═" && fail "$what: frame left on the terminal"
     end_session
@@ -43,7 +44,7 @@ for locale in C C.UTF-8; do
     keys Enter
     wait_row 22 35 "Utama"
     keys Enter
-    wait_row 0 0 "status=0"
+    wait_has "status=0"
     end_session
   done
 done

@@ -1,0 +1,77 @@
+// kategori: the category batch. Without arguments the interactive job in the
+// terminal; --dry-run and --unattended for looking ahead and scheduled runs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "batch/kategori_dry_run.h"
+#include "batch/kategori_job.h"
+#include "batch/kategori_options.h"
+#include "platform/runtime/error.h"
+
+namespace {
+
+void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+
+int inUse(const std::string& message) {
+  std::fprintf(stderr, "kategori: %s\n", message.c_str());
+  return 2;
+}
+
+int dryRun() {
+  auto rt = pos::makeAppRuntime(pos::AppMode::Headless);
+  long changes = 0, items = 0;
+  bool headerShown = false;
+  pos::DryRunListener listener;
+  listener.note = [](const std::string& note) {
+    out(note + "\n");
+    std::fflush(stdout);  // before an open that may end the run
+  };
+  listener.item = [&](const pos::CategoryOutcome& o) {
+    ++items;
+    if (o.newCode == o.oldCode) return;
+    if (!headerShown) out(pos::changeHeader());
+    headerShown = true;
+    ++changes;
+    out(pos::formatChange(o));
+  };
+  auto result = pos::kategoriDryRun(rt->ctx, listener);
+  if (!result.completed) return inUse(result.inUseMessage);
+  std::printf("%ld of %ld items would change\n", changes, items);
+  out(pos::formatCodeCounts(result.codeCounts));
+  return 0;
+}
+
+int unattended() {
+  auto rt = pos::makeAppRuntime(pos::AppMode::Headless);
+  auto result = pos::runKategori(rt->ctx, {.unattended = true});
+  if (!result.completed) return inUse(result.inUseMessage);
+  out(pos::formatCodeCounts(result.codeCounts));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto args = pos::parseKategoriArgs(std::vector<std::string>(argv + 1, argv + argc));
+  // Whatever was printed before an error ends the run stays printed.
+  pos::addExitHook([] { std::fflush(stdout); });
+  switch (args.mode) {
+    case pos::KategoriMode::Help:
+      out(pos::kategoriHelp());
+      return 0;
+    case pos::KategoriMode::Invalid:
+      std::fprintf(stderr, "kategori: %s (try kategori --help)\n", args.error.c_str());
+      return 2;
+    case pos::KategoriMode::DryRun:
+      return dryRun();
+    case pos::KategoriMode::Unattended:
+      return unattended();
+    case pos::KategoriMode::Interactive:
+      break;
+  }
+  auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
+  pos::MAIN(rt->ctx);
+  return 0;
+}

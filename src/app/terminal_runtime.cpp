@@ -1,0 +1,46 @@
+#include "app/terminal_runtime.h"
+
+#include "platform/keys/terminal_key_source.h"
+#include "platform/screen/alert_error_handler.h"
+#include "platform/screen/ansi_terminal.h"
+#include "platform/screen/terminal_colors.h"
+
+namespace pos {
+
+namespace {
+
+class TerminalRuntime : public BaseRuntime {
+ public:
+  TerminalRuntime()
+      : term_(1),
+        keys_(TerminalKeySource::Options{0, 35, term_.wakeFd(), [this] { term_.serviceSignals(); },
+                                         {}}) {
+    ctx.settings.colorDisplay = terminalHasColor();
+    initKeys(keys_);
+    keyboard->setBeforeWait([this] { term_.present(screen); });
+    alert_ = std::make_unique<AlertErrorHandler>(
+        screen, *keyboard, [this] { return ctx.vars.callChain(); }, [this] { present(); });
+    initTables(*alert_);
+  }
+  ~TerminalRuntime() override {
+    closeTables();
+    term_.restore();
+  }
+
+  void present() override { term_.present(screen); }
+  void shutdown() override {
+    closeTables();
+    term_.restore();
+  }
+
+ private:
+  AnsiTerminal term_;
+  TerminalKeySource keys_;
+  std::unique_ptr<AlertErrorHandler> alert_;
+};
+
+}  // namespace
+
+std::unique_ptr<AppRuntime> makeTerminalRuntime() { return std::make_unique<TerminalRuntime>(); }
+
+}  // namespace pos
