@@ -29,11 +29,11 @@ class CountingFileSystem : public FileSystem {
     return n;
   }
 
-  std::unique_ptr<File> open(const std::string& path, OpenAccess access, std::string* why) override {
+  std::unique_ptr<File> open(const std::string& path, OpenAccess access, std::string* why = nullptr) override {
     calls.push_back({"open", path});
     return wrap(inner_.open(path, access, why));
   }
-  std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
+  std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why = nullptr) override {
     calls.push_back({"open", path});
     return wrap(inner_.openOrCreate(path, why));
   }

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/table/lock_layout.h"
 #include "support/toolkit_fixture.h"
 

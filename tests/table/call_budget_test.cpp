@@ -1,0 +1,86 @@
+// The file calls each common operation may make on a shared table.
+#include <gtest/gtest.h>
+
+#include "counting_file_system.h"
+#include "dbf_fixture.h"
+#include "table_test_support.h"
+
+namespace pos {
+namespace {
+
+using test::CountingFileSystem;
+
+class CallBudget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings.defaultOpenMode = OpenMode::Shared;
+    std::vector<test::RowSpec> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({{std::to_string(5000 - i), std::to_string(i)}});
+    test::writeDbf(dir / "T.dbf", {{"CODE", 'C', 6}, {"QTY", 'N', 6}}, rows);
+    ws.use(dir / "T");
+    ASSERT_TRUE(ws.used());
+  }
+  std::map<std::string, int> measure(const std::function<void()>& op) {
+    fs.reset();
+    op();
+    return fs.calls;
+  }
+  using Calls = std::map<std::string, int>;
+  test::TempDir dir;
+  CountingFileSystem fs{realFileSystem()};
+  Settings settings;
+  test::RecordingErrors errors;
+  VirtualClock clock;
+  Workspace ws{fs, settings, errors, clock};
+};
+
+TEST_F(CallBudget, RecordLockAndMoves) {
+  ws.go(5);
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"tryLock", 1}, {"read", 1}}));
+  ws.skip(1);
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"unlock", 1}, {"tryLock", 1}, {"read", 1}}));
+  ws.setField("CODE", Value("X"));
+  EXPECT_EQ(measure([&] { ws.skip(1); }), (Calls{{"write", 1}, {"read", 1}}));
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"unlock", 1}, {"tryLock", 1}, {"read", 1}}));
+  ws.setField("CODE", Value("X"));
+  EXPECT_EQ(measure([&] { ws.recordLock(); }),
+            (Calls{{"write", 1}, {"unlock", 1}, {"tryLock", 1}, {"read", 1}}));
+  ws.commit();
+  ASSERT_TRUE(ws.recordLock());
+  // Unchanged values write nothing, not even the header's date.
+  ws.setField("CODE", Value("X"));
+  ws.setField("QTY", Value(ws.field("QTY").num()));
+  EXPECT_EQ(measure([&] {
+              ws.unlock();
+              ws.commit();
+            }),
+            (Calls{{"unlock", 1}}));
+  EXPECT_EQ(measure([&] { ws.goBottom(); }), (Calls{{"read", 2}}));
+  EXPECT_EQ(measure([&] { ws.skip(-1); }), (Calls{{"read", 1}}));
+  EXPECT_EQ(measure([&] { ws.skip(2); }), (Calls{{"read", 2}}));  // last record, then the count
+  EXPECT_TRUE(ws.eof());
+}
+
+TEST_F(CallBudget, AppendAndCommit) {
+  EXPECT_EQ(measure([&] { ws.append(); }),
+            (Calls{{"lockWait", 1}, {"read", 1}, {"write", 2}, {"unlock", 1}, {"tryLock", 1}}));
+  ws.setField("CODE", Value("NEW"));
+  EXPECT_EQ(measure([&] { ws.commit(); }), (Calls{{"write", 2}, {"sync", 1}}));
+  EXPECT_EQ(measure([&] { ws.commit(); }), Calls{});
+}
+
+TEST_F(CallBudget, SkipInIndexOrder) {
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.addIndex(dir / "TCODE");
+  for (ws.goTop(); !ws.eof(); ws.skip(1)) {
+  }
+  ws.goTop();
+  ws.skip(7);
+  // index lock, index header, index unlock, the record
+  Calls c = measure([&] { ws.skip(1); });
+  EXPECT_EQ(fs.total(), 4) << ::testing::PrintToString(c);
+  EXPECT_EQ(c["read"], 2);
+}
+
+}  // namespace
+}  // namespace pos
