@@ -41,6 +41,8 @@ void check(const std::vector<KeyCase>& cases) {
   for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << printable(c.bytes);
 }
 
+// One case a line, so a failing input is easy to find.
+// clang-format off
 TEST(KeyDecoder, SingleBytes) {
   check({
       {"\r", {key::Enter}},
@@ -176,6 +178,8 @@ TEST(KeyDecoder, Utf8InputBecomesCodePage437) {
       {"\xe0\x80\xa9", {}},
   });
 }
+
+// clang-format on
 
 TEST(KeyDecoder, HoldsAnUnfinishedKeyUntilMoreBytesOrTheDelay) {
   KeyDecoder d;

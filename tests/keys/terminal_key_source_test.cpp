@@ -1,9 +1,8 @@
 #include "platform/keys/terminal_key_source.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -38,7 +37,9 @@ class TerminalKeySourceTest : public ::testing::Test {
 TEST_F(TerminalKeySourceTest, DecodesWhatArrivesAndReportsNoKeyWhenNoneIsThere) {
   TerminalKeySource keys(options());
   EXPECT_EQ(keys.read(0), std::nullopt);
-  type("\x1b[A" "a\r\x1b[21~\xc3\xa9");
+  type(
+      "\x1b[A"
+      "a\r\x1b[21~\xc3\xa9");
   EXPECT_EQ(keys.read(0), key::Up);
   EXPECT_EQ(keys.read(0), 'a');
   EXPECT_EQ(keys.read(0), key::Enter);

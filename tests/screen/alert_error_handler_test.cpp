@@ -27,7 +27,10 @@ class AlertTest : public ::testing::Test {
   ScriptedKeys script{clock};
   Keyboard keys{script, clock};
   std::vector<Frame> frames;
-  AlertErrorHandler handler{screen, keys, [] { return std::vector<std::string>{"NET_USE", "MAIN"}; },
+  AlertErrorHandler handler{screen, keys,
+                            [] {
+                              return std::vector<std::string>{"NET_USE", "MAIN"};
+                            },
                             [this] {
                               Frame f;
                               for (int r = 0; r < Screen::kRows; ++r)

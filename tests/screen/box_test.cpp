@@ -54,10 +54,10 @@ TEST_F(BoxTest, WithoutFillTheInteriorIsKeptAndAnEmptyStringClears) {
 }
 
 TEST_F(BoxTest, DegenerateAndOffScreenRectanglesDoNotBreakAnything) {
-  screen.box(3, 0, 3, 9, kFrame + " ");  // one row
-  screen.box(0, 40, 24, 40, kFrame + " ");  // one column
+  screen.box(3, 0, 3, 9, kFrame + " ");         // one row
+  screen.box(0, 40, 24, 40, kFrame + " ");      // one column
   screen.box(20, 70, 30, 90, kFrame + "\xB0");  // hangs off the corner
-  screen.box(9, 9, 5, 5, kFrame);  // upside down
+  screen.box(9, 9, 5, 5, kFrame);               // upside down
   EXPECT_EQ(screen.at(20, 70).ch, 0xD5);
   EXPECT_EQ(screen.at(24, 79).ch, 0xB0);
   EXPECT_EQ(screen.at(3, 0).ch, 0xD4);  // the bottom edge is drawn last

@@ -117,8 +117,9 @@ TEST_F(ScreenTest, ClearAndClearRegionUseTheCurrentStandardColour) {
 
 TEST_F(ScreenTest, ScrollMovesOnlyTheRegion) {
   for (int r = 0; r < 5; ++r)
-    screen.say(r, 0, std::string(1, static_cast<char>('A' + r)) +
-                         std::string(3, static_cast<char>('a' + r)));
+    screen.say(
+        r, 0,
+        std::string(1, static_cast<char>('A' + r)) + std::string(3, static_cast<char>('a' + r)));
   screen.scroll(1, 1, 3, 2, 1);  // rows 1-3, columns 1-2, one line up
   EXPECT_EQ(text(0, 0, 4), "Aaaa");
   EXPECT_EQ(text(1, 0, 4), "Bccb");
@@ -135,7 +136,8 @@ TEST_F(ScreenTest, SaveAndRestoreCarryCharactersAndAttributes) {
   screen.say(5, 5, "ab", 0x1E);
   const std::string region = screen.save(5, 5, 6, 6);
   ASSERT_EQ(region.size(), 8u);
-  EXPECT_EQ(region.substr(0, 4), std::string("a\x1E" "b\x1E"));
+  EXPECT_EQ(region.substr(0, 4), std::string("a\x1E"
+                                             "b\x1E"));
 
   const std::string all = screen.saveAll();
   ASSERT_EQ(all.size(), 4000u);

@@ -82,8 +82,12 @@ TEST_F(TableRoutinesTest, RecLockMakesFiveAttemptsAndFourWaitsForTwoSeconds) {
   auto other = holdRecord("ITEMS.dbf", 1);
   fs.calls.clear();
   const int64_t t0 = clock.nowUs();
+  std::vector<size_t> attemptsAtWaits;
+  keys.setBeforeWait([&] { attemptsAtWaits.push_back(recordAttempts(1)); });
   EXPECT_FALSE(REC_LOCK(ctx, 2));
   EXPECT_EQ(recordAttempts(1), 5u);
+  EXPECT_EQ(attemptsAtWaits, (std::vector<size_t>{2, 3, 4, 5}));
+  keys.setBeforeWait({});
   EXPECT_EQ(clock.nowUs() - t0, 2'000'000);  // the last failed attempt is followed by a wait
   // A wait that is not a multiple of the step is rounded up.
   fs.calls.clear();
@@ -96,12 +100,14 @@ TEST_F(TableRoutinesTest, FilLockEndsWithAnAttempt) {
   ASSERT_TRUE(NET_USE(ctx, "ITEMS", false, 1));
   auto other = holdRecord("ITEMS.dbf", 1);
   fs.calls.clear();
+  std::vector<size_t> attemptsAtWaits;
+  keys.setBeforeWait([&] { attemptsAtWaits.push_back(fs.count("lock", locks::kFileOffset)); });
   const int64_t t0 = clock.nowUs();
   EXPECT_FALSE(FIL_LOCK(ctx, 2));
   EXPECT_EQ(fs.count("lock", locks::kFileOffset), 5u);
   EXPECT_EQ(clock.nowUs() - t0, 2'000'000);
-  ASSERT_FALSE(fs.calls.empty());
-  EXPECT_EQ(fs.calls.back().op, "lock");
+  // Each wait comes before its attempt, so the last wait saw four attempts.
+  EXPECT_EQ(attemptsAtWaits, (std::vector<size_t>{1, 2, 3, 4}));
   other.reset();
   EXPECT_TRUE(FIL_LOCK(ctx, 2));
 }

@@ -68,7 +68,7 @@ class Screen {
   int cursorShape() const { return shape_; }
 
   // --- reading back (tests, renderer)
-  std::string rowText(int row) const;  // the 80 bytes of a row
+  std::string rowText(int row) const;                  // the 80 bytes of a row
   uint64_t generation() const { return generation_; }  // grows with every change
 
   Settings& settings() { return settings_; }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/os/clock.h"
-#include "platform/table/expr/expression.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
+#include "platform/table/expr/expression.h"
 #include "platform/value/value.h"
 
 namespace pos {
