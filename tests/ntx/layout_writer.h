@@ -17,9 +17,9 @@ enum class PageOrder { RootFirst, RootLast, Shuffled };
 struct Layout {
   uint16_t maxKeys = 0;  // 0: the usual formula
   PageOrder order = PageOrder::RootFirst;
-  bool shuffleSlots = false;    // offset arrays a random permutation of the slots
+  bool shuffleSlots = false;     // offset arrays a random permutation of the slots
   bool junkFreeEntries = false;  // free entries all repeat a used slot
-  int freePages = 0;            // free pages linked from the header
+  int freePages = 0;             // free pages linked from the header
   uint16_t signature = 6;
   uint16_t counter = 77;
   unsigned seed = 1;

@@ -29,13 +29,13 @@ TEST(NtxBuild, SmallExampleByteForByte) {
   NtxIndex::build(*f, "CODE", 4, 0, {{"B002", 1}, {"A001", 2}, {"B002", 3}});
 
   std::string want(2048, '\0');
-  put16(want, 0, 6);       // signature
-  put16(want, 2, 1);       // counter of a new file
-  put32(want, 4, 0x400);   // root
-  put16(want, 12, 12);     // item size
-  put16(want, 14, 4);      // key size
-  put16(want, 18, 70);     // max keys
-  put16(want, 20, 35);     // half
+  put16(want, 0, 6);      // signature
+  put16(want, 2, 1);      // counter of a new file
+  put32(want, 4, 0x400);  // root
+  put16(want, 12, 12);    // item size
+  put16(want, 14, 4);     // key size
+  put16(want, 18, 70);    // max keys
+  put16(want, 20, 35);    // half
   std::memcpy(&want[22], "CODE", 4);
   put16(want, 0x400, 3);
   for (int i = 0; i <= 70; ++i) put16(want, 0x402 + 2 * i, static_cast<uint16_t>(0x90 + 12 * i));
@@ -72,13 +72,14 @@ TEST_P(NtxBuildShape, WalksBackSortedAndSound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, NtxBuildShape,
-    ::testing::Values(ShapeCase{13, 0, 1}, ShapeCase{13, 1, 1}, ShapeCase{13, 42, 42},
-                      ShapeCase{13, 43, 43}, ShapeCase{13, 85, 85}, ShapeCase{13, 86, 3},
-                      ShapeCase{13, 1848, 2000}, ShapeCase{13, 1849, 2000},
-                      ShapeCase{13, 5000, 5000}, ShapeCase{1, 91, 5}, ShapeCase{250, 1, 1},
-                      ShapeCase{250, 3, 3}, ShapeCase{250, 200, 50}, ShapeCase{330, 100, 10}));
+INSTANTIATE_TEST_SUITE_P(Sizes, NtxBuildShape,
+                         ::testing::Values(ShapeCase{13, 0, 1}, ShapeCase{13, 1, 1},
+                                           ShapeCase{13, 42, 42}, ShapeCase{13, 43, 43},
+                                           ShapeCase{13, 85, 85}, ShapeCase{13, 86, 3},
+                                           ShapeCase{13, 1848, 2000}, ShapeCase{13, 1849, 2000},
+                                           ShapeCase{13, 5000, 5000}, ShapeCase{1, 91, 5},
+                                           ShapeCase{250, 1, 1}, ShapeCase{250, 3, 3},
+                                           ShapeCase{250, 200, 50}, ShapeCase{330, 100, 10}));
 
 TEST(NtxBuild, HundredThousandEqualAndHighKeys) {
   TempDir dir;

@@ -43,8 +43,10 @@ TEST(NtxCrash, EveryWriteOfEveryChangeLeavesOldOrNewTree) {
   for (const Change& c : changes) {
     const std::string before = snapshot(path);
     const std::vector<Flat> oldTree(model.begin(), model.end());
-    if (c.insert) model.insert(flat(c.e));
-    else model.erase(model.find(flat(c.e)));
+    if (c.insert)
+      model.insert(flat(c.e));
+    else
+      model.erase(model.find(flat(c.e)));
     const std::vector<Flat> newTree(model.begin(), model.end());
 
     for (int k = 1;; ++k) {
@@ -53,8 +55,10 @@ TEST(NtxCrash, EveryWriteOfEveryChangeLeavesOldOrNewTree) {
       calls->crashAtWrite = k;
       auto ix = NtxIndex::open(std::make_unique<CountingFile>(openFile(path), calls));
       try {
-        if (c.insert) ix->insert(c.e);
-        else ix->remove(c.e);
+        if (c.insert)
+          ix->insert(c.e);
+        else
+          ix->remove(c.e);
         break;  // fewer than k writes: the change is complete
       } catch (const std::runtime_error&) {
         ++crashes;

@@ -102,16 +102,25 @@ TEST_P(NtxDamagedPage, OperationsThrowOrAnswerButNeverCrash) {
       [&] { ix->seek("A"); },
       [&] { ix->first(); },
       [&] { ix->last(); },
-      [&] { ix->next({"M", 0}); },
-      [&] { ix->prev({"M", 0}); },
-      [&] { ix->insert({"ABCDEFGH", 7777}); },
-      [&] { ix->remove({"ABCDEFGH", 7777}); },
+      [&] {
+        ix->next({"M", 0});
+      },
+      [&] {
+        ix->prev({"M", 0});
+      },
+      [&] {
+        ix->insert({"ABCDEFGH", 7777});
+      },
+      [&] {
+        ix->remove({"ABCDEFGH", 7777});
+      },
   };
   for (const Op& op : ops) {
     try {
       op();
     } catch (const RtError& e) {
-      EXPECT_EQ(e.description.rfind("Index file damaged: " + d.path + ": ", 0), 0u) << e.description;
+      EXPECT_EQ(e.description.rfind("Index file damaged: " + d.path + ": ", 0), 0u)
+          << e.description;
     }
   }
   EXPECT_THROW(ix->all(), RtError);
@@ -126,22 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"tooManyKeys", [](File& f, const Damaged& d) { put16(f, d.leaf, 55); }},
         DamageCase{"offsetOutside",
                    [](File& f, const Damaged& d) { put16(f, d.leaf + 2 + 2 * 3, 1020); }},
-        DamageCase{"childOffPage",
-                   [](File& f, const Damaged& d) {
-                     put32(f, d.root + get16(f, d.root + 4), d.leaf + 1);
-                   }},
+        DamageCase{
+            "childOffPage",
+            [](File& f, const Damaged& d) { put32(f, d.root + get16(f, d.root + 4), d.leaf + 1); }},
         DamageCase{"childBeyondEnd",
                    [](File& f, const Damaged& d) {
                      put32(f, d.root + get16(f, d.root + 4), 1024 * 5000);
                    }},
         DamageCase{"childIsRoot",
                    [](File& f, const Damaged& d) {
-                     for (int i = 0; i < 10; ++i) put32(f, d.root + get16(f, d.root + 2 + 2 * i), d.root);
+                     for (int i = 0; i < 10; ++i)
+                       put32(f, d.root + get16(f, d.root + 2 + 2 * i), d.root);
                    }},
         DamageCase{"leafAndInteriorMixed",
                    [](File& f, const Damaged& d) { put32(f, d.root + get16(f, d.root + 6), 0); }},
-        DamageCase{"leafPointsUp",
-                   [](File& f, const Damaged& d) { put32(f, d.leaf + get16(f, d.leaf + 2), d.root); }},
+        DamageCase{
+            "leafPointsUp",
+            [](File& f, const Damaged& d) { put32(f, d.leaf + get16(f, d.leaf + 2), d.root); }},
         DamageCase{"pagesCutOff", [](File& f, const Damaged& d) { f.truncate(d.root); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -62,7 +62,8 @@ class NtxInterop : public ::testing::TestWithParam<InteropCase> {
  protected:
   void SetUp() override {
     tool_ = findDumpTool();
-    if (tool_.empty()) GTEST_SKIP() << "index_dump (Debian package libdbd-xbase-perl) not installed";
+    if (tool_.empty())
+      GTEST_SKIP() << "index_dump (Debian package libdbd-xbase-perl) not installed";
   }
   std::string tool_;
 };
@@ -75,15 +76,15 @@ TEST_P(NtxInterop, DumpToolListsSameEntriesInSameOrder) {
   EXPECT_EQ(dump(tool_, dir / "i.ntx"), flat(ix->all()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Built, NtxInterop,
-    ::testing::Values(InteropCase{"empty", 13, 0, 1, false}, InteropCase{"one", 13, 1, 1, false},
-                      InteropCase{"fullRoot", 13, 42, 42, false},
-                      InteropCase{"splitRoot", 13, 43, 43, false},
-                      InteropCase{"twoLevelsFull", 13, 1848, 600, false},
-                      InteropCase{"threeLevels", 13, 1849, 600, false},
-                      InteropCase{"bigEqualHigh", 10, 100000, 300, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Built, NtxInterop,
+                         ::testing::Values(InteropCase{"empty", 13, 0, 1, false},
+                                           InteropCase{"one", 13, 1, 1, false},
+                                           InteropCase{"fullRoot", 13, 42, 42, false},
+                                           InteropCase{"splitRoot", 13, 43, 43, false},
+                                           InteropCase{"twoLevelsFull", 13, 1848, 600, false},
+                                           InteropCase{"threeLevels", 13, 1849, 600, false},
+                                           InteropCase{"bigEqualHigh", 10, 100000, 300, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NtxInterop, DumpToolReadsIndexAfterUpdates) {
   TempDir dir;

@@ -45,8 +45,9 @@ TEST_P(NtxForeignLayout, ReadsAndSeeksLikeTheModel) {
   for (auto e = ix_->first(); e; e = ix_->next(*e)) forward.push_back(flat(*e));
   EXPECT_EQ(forward, model);
   for (const Flat& e : model) {
-    auto it = std::find_if(model.begin(), model.end(),
-                           [&](const Flat& m) { return m.first.compare(0, 3, e.first, 0, 3) == 0; });
+    auto it = std::find_if(model.begin(), model.end(), [&](const Flat& m) {
+      return m.first.compare(0, 3, e.first, 0, 3) == 0;
+    });
     ASSERT_EQ(flat(ix_->seek(e.first.substr(0, 3))), *it);
   }
   if (!model.empty()) {

@@ -53,9 +53,11 @@ class NtxSeek : public ::testing::Test {
 };
 
 TEST_F(NtxSeek, FindsFirstEntryWithPrefixLikeTheModel) {
-  const char* prefixes[] = {"K003", "K00", "K0", "K", "K1", "K1X", "K1XY", "K009", "K010", "K2",
-                            "A",    "AB\xE9", "\xC7", "\xC7\x80", "\xC7\x80  ", "\xFF", "",
-                            "K003trailing text beyond the key size", "0", "Z"};
+  const char* prefixes[] = {
+      "K003", "K00",      "K0",         "K",    "K1", "K1X",
+      "K1XY", "K009",     "K010",       "K2",   "A",  "AB\xE9",
+      "\xC7", "\xC7\x80", "\xC7\x80  ", "\xFF", "",   "K003trailing text beyond the key size",
+      "0",    "Z"};
   for (const char* p : prefixes)
     EXPECT_EQ(flat(ix_->seek(p)), modelSeek(model_, p, 4)) << "prefix \"" << p << '"';
 }
@@ -82,9 +84,9 @@ TEST_F(NtxSeek, MovesWalkEveryEntryBothWays) {
 }
 
 TEST_F(NtxSeek, PositionsThatDoNotExistStillHaveNeighbours) {
-  const NtxEntry positions[] = {{"K003", 0},    {"K003", 99999}, {"K0035", 5}, {"K004", 500},
-                                {"", 0},        {"\xFF\xFF\xFF\xFF", 1},     {"K1", 0},
-                                {"K009", 1000}, {"AB\xE9Z", 901}};
+  const NtxEntry positions[] = {{"K003", 0},   {"K003", 99999}, {"K0035", 5},
+                                {"K004", 500}, {"", 0},         {"\xFF\xFF\xFF\xFF", 1},
+                                {"K1", 0},     {"K009", 1000},  {"AB\xE9Z", 901}};
   for (const NtxEntry& at : positions) {
     Flat a = flat(at);
     auto ge = std::lower_bound(model_.begin(), model_.end(), a);

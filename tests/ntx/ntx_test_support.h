@@ -65,8 +65,7 @@ inline std::vector<NtxEntry> randomEntries(size_t count, uint16_t size, size_t d
   std::vector<std::string> pool;
   for (size_t i = 0; i < distinct; ++i) {
     std::string k(size, ' ');
-    for (auto& c : k)
-      c = static_cast<char>(highBytes ? 0x20 + rng() % 0xE0 : 'A' + rng() % 26);
+    for (auto& c : k) c = static_cast<char>(highBytes ? 0x20 + rng() % 0xE0 : 'A' + rng() % 26);
     pool.push_back(k);
   }
   std::vector<NtxEntry> out;

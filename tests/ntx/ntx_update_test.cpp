@@ -53,13 +53,12 @@ TEST_P(NtxUpdateRun, MatchesModelAndStaysSound) {
   EXPECT_EQ(flat(ix->all()), std::vector<Flat>(model.begin(), model.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, NtxUpdateRun,
-    ::testing::Values(RunCase{"fromEmptyEqualKeys", 4, 0, 12, 12, 250},
-                      RunCase{"fromBuiltDistinct", 13, 2000, 100000, 10, 300},
-                      RunCase{"deepTwoKeyPages", 250, 30, 40, 10, 60},
-                      RunCase{"smallestKeys", 1, 500, 30, 10, 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, NtxUpdateRun,
+                         ::testing::Values(RunCase{"fromEmptyEqualKeys", 4, 0, 12, 12, 250},
+                                           RunCase{"fromBuiltDistinct", 13, 2000, 100000, 10, 300},
+                                           RunCase{"deepTwoKeyPages", 250, 30, 40, 10, 60},
+                                           RunCase{"smallestKeys", 1, 500, 30, 10, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NtxUpdate, EqualKeysStayInRecordOrder) {
   TempDir dir;

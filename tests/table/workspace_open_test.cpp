@@ -182,3 +182,25 @@ TEST(LockLayout, OffsetsAreTheSuites) {
 
 }  // namespace
 }  // namespace pos
+
+namespace pos {
+namespace {
+
+TEST(WorkspaceOpen, ReadOnlyOpensReadAMarkedTableAndLeaveTheMark) {
+  TableEnv env;
+  test::DbfOptions marked;
+  marked.version = 0x1A;
+  test::writeDbf(env.at("MARKED.dbf"), kItem, {{"1", "SUSU"}}, marked);
+  env.ws->use(env.at("MARKED"), OpenMode::Shared, true);
+  ASSERT_TRUE(env.ws->used());
+  EXPECT_EQ(env.ws->field("M_NAMA").str().substr(0, 4), "SUSU");
+  env.ws->close();
+  auto f = realFileSystem().open(env.at("MARKED.dbf"), OpenAccess::Read);
+  unsigned char b = 0;
+  f->readAt(0, &b, 1);
+  EXPECT_EQ(b, 0x1A);
+  EXPECT_TRUE(env.errors.seen.empty());
+}
+
+}  // namespace
+}  // namespace pos

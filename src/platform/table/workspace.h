@@ -53,7 +53,8 @@ class Workspace {
   // Closes what the area holds, clears the flag, opens `name` (".dbf" added
   // when it has no extension) shared or exclusive (default mode when not
   // given). A refusal by another holder sets the flag and leaves the area
-  // empty. readOnly opens take no write access and never write the file.
+  // empty. readOnly opens take no write access and never write the file;
+  // they read a marked table as if unmarked and leave the mark alone.
   void use(std::string_view name, std::optional<OpenMode> mode = std::nullopt,
            bool readOnly = false);
   bool used() const;

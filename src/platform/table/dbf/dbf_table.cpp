@@ -1,0 +1,116 @@
+#include "platform/table/dbf/dbf_table.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "platform/runtime/error.h"
+#include "platform/table/lock_layout.h"
+
+namespace pos {
+
+DbfTable::DbfTable(std::unique_ptr<File> file, std::string name, bool exclusive, bool readOnly)
+    : file_(std::move(file)), name_(std::move(name)), exclusive_(exclusive), readOnly_(readOnly) {}
+
+std::unique_ptr<DbfTable> DbfTable::open(std::unique_ptr<File> file, std::string displayName,
+                                         bool exclusive, bool readOnly) {
+  // The mode lock comes before the header: a table held exclusively elsewhere
+  // is refused even while its first byte is still marked.
+  LockKind kind = exclusive ? LockKind::Exclusive : LockKind::Shared;
+  if (!file->tryLock(locks::kOpenModeOffset, locks::kOpenModeLength, kind)) return nullptr;
+  std::unique_ptr<DbfTable> t(
+      new DbfTable(std::move(file), std::move(displayName), exclusive, readOnly));
+  t->hdr_ = readDbfHeader(*t->file_, t->name_, readOnly);
+  t->count_ = t->hdr_.recCount;
+  return t;
+}
+
+uint64_t DbfTable::recordPos(uint32_t recno) const {
+  return hdr_.headerLength + static_cast<uint64_t>(recno - 1) * hdr_.recordLength;
+}
+
+uint32_t DbfTable::refreshCount() {
+  if (exclusive_) return count_;
+  unsigned char b[4];
+  if (file_->readAt(kDbfCountOffset, b, 4) == 4) count_ = readU32(b);
+  return count_;
+}
+
+void DbfTable::readRecord(uint32_t recno, std::string& buf) {
+  buf.resize(hdr_.recordLength);
+  size_t n = file_->readAt(recordPos(recno), buf.data(), buf.size());
+  // A record counted but not yet written by another program reads as blank.
+  if (n < buf.size()) std::memset(buf.data() + n, ' ', buf.size() - n);
+}
+
+void DbfTable::readRecords(uint32_t first, uint32_t n, std::string& buf) {
+  buf.resize(static_cast<size_t>(n) * hdr_.recordLength);
+  size_t got = file_->readAt(recordPos(first), buf.data(), buf.size());
+  if (got < buf.size()) std::memset(buf.data() + got, ' ', buf.size() - got);
+}
+
+void DbfTable::writeRecord(uint32_t recno, const std::string& buf) {
+  file_->writeAt(recordPos(recno), buf.data(), hdr_.recordLength);
+  wroteSinceDate_ = wroteSinceSync_ = true;
+}
+
+uint32_t DbfTable::appendBlank() {
+  if (!exclusive_) file_->lockWait(locks::kAppendOffset, locks::kAppendLength, LockKind::Exclusive);
+  struct Release {
+    DbfTable* t;
+    ~Release() {
+      try {
+        if (!t->exclusive_) t->file_->unlock(locks::kAppendOffset, locks::kAppendLength);
+      } catch (...) {
+      }
+    }
+  } release{this};
+  uint32_t n = refreshCount();
+  if (n == UINT32_MAX) throw RtError("Table is full: " + name_, "append", name_);
+  // The record and the end-of-file byte first, the count last: a crash in
+  // between leaves a table whose count does not yet include the record.
+  std::string rec(hdr_.recordLength + 1u, ' ');
+  rec.back() = static_cast<char>(kDbfEof);
+  file_->writeAt(recordPos(n + 1), rec.data(), rec.size());
+  unsigned char b[4];
+  writeU32(b, n + 1);
+  file_->writeAt(kDbfCountOffset, b, 4);
+  count_ = n + 1;
+  wroteSinceDate_ = wroteSinceSync_ = true;
+  return count_;
+}
+
+bool DbfTable::tryLockRecord(uint32_t recno) {
+  if (exclusive_) return true;
+  return file_->tryLock(locks::recordOffset(recno), locks::kRecordLength, LockKind::Exclusive);
+}
+
+void DbfTable::unlockRecord(uint32_t recno) {
+  if (!exclusive_) file_->unlock(locks::recordOffset(recno), locks::kRecordLength);
+}
+
+bool DbfTable::tryLockFile() {
+  if (exclusive_) return true;
+  return file_->tryLock(locks::kFileOffset, locks::kFileLength, LockKind::Exclusive);
+}
+
+void DbfTable::unlockFile() {
+  if (!exclusive_) file_->unlock(locks::kFileOffset, locks::kFileLength);
+}
+
+void DbfTable::finishBatch(bool sync) {
+  if (wroteSinceDate_) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    unsigned char b[3] = {dbfYearByte(tm.tm_year + 1900), static_cast<unsigned char>(tm.tm_mon + 1),
+                          static_cast<unsigned char>(tm.tm_mday)};
+    file_->writeAt(kDbfDateOffset, b, 3);
+    wroteSinceDate_ = false;
+  }
+  if (sync && wroteSinceSync_) {
+    file_->sync();
+    wroteSinceSync_ = false;
+  }
+}
+
+}  // namespace pos

@@ -1,0 +1,179 @@
+// Writing a whole index at once: sort, then stream a balanced tree to the
+// file bottom-up, one open page per level.
+#include <algorithm>
+
+#include "platform/table/ntx/ntx_impl.h"
+
+namespace pos {
+
+using namespace ntx;
+
+namespace {
+
+// Sorting 16-byte records keeps the sort in cache; the first eight key bytes
+// are compared as one big-endian number before the rest is looked at.
+struct SortRec {
+  uint64_t prefix;
+  uint32_t recno;
+  uint32_t idx;
+};
+
+std::vector<SortRec> sortedOrder(const std::vector<NtxEntry>& entries, uint16_t keySize) {
+  std::vector<SortRec> recs(entries.size());
+  const size_t head = std::min<size_t>(keySize, 8);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto* k = reinterpret_cast<const uint8_t*>(entries[i].key.data());
+    uint64_t p = 0;
+    for (size_t b = 0; b < 8; ++b) p = (p << 8) | (b < head ? k[b] : 0);
+    recs[i] = {p, entries[i].recno, static_cast<uint32_t>(i)};
+  }
+  const size_t rest = keySize > 8 ? keySize - 8u : 0u;
+  std::sort(recs.begin(), recs.end(), [&](const SortRec& a, const SortRec& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (rest) {
+      int c = std::memcmp(entries[a.idx].key.data() + 8, entries[b.idx].key.data() + 8, rest);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  });
+  return recs;
+}
+
+// How many pages each level gets and how its keys spread over them. With L
+// keys left for a level and L > max, g = ceil((L+1)/(max+1)) pages take
+// L-(g-1) keys evenly and the g-1 keys between them move up a level.
+struct Level {
+  uint64_t keys;  // keys kept on this level
+  uint64_t pages;
+  uint64_t capacity(uint64_t page) const { return keys / pages + (page < keys % pages ? 1 : 0); }
+};
+
+std::vector<Level> planLevels(uint64_t count, uint16_t maxKeys) {
+  std::vector<Level> levels;
+  for (uint64_t left = count;;) {
+    if (left <= maxKeys) {
+      levels.push_back({left, 1});
+      return levels;
+    }
+    uint64_t g = (left + 1 + maxKeys) / (maxKeys + 1u);
+    levels.push_back({left - (g - 1), g});
+    left = g - 1;
+  }
+}
+
+class TreeWriter {
+ public:
+  TreeWriter(File& file, const Geometry& g, std::vector<Level> plan)
+      : file_(file), plan_(std::move(plan)) {
+    open_.reserve(plan_.size());
+    for (size_t i = 0; i < plan_.size(); ++i) {
+      open_.emplace_back(g);
+      open_.back().page.initFresh();
+    }
+    buffer_.reserve(kBatchPages * kPageSize);
+  }
+
+  // Feeds the next key in order; a key that finds its page full closes that
+  // page and goes one level up with the closed page as its left child.
+  void add(uint32_t recno, std::string_view key) { push(0, 0, recno, key); }
+
+  // Closes the last page of every level; returns the root's offset and the
+  // file size.
+  std::pair<uint32_t, uint64_t> finish() {
+    uint32_t child = 0;
+    for (OpenPage& o : open_) {
+      o.page.setChild(o.page.count(), child);
+      child = emit(o.page);
+    }
+    flush();
+    return {child, next_};
+  }
+
+ private:
+  static constexpr size_t kBatchPages = 64;
+  struct OpenPage {
+    explicit OpenPage(const Geometry& g) : page(g) {}
+    NtxPage page;
+    uint64_t index = 0;
+  };
+
+  void push(size_t level, uint32_t child, uint32_t recno, std::string_view key) {
+    for (;;) {
+      OpenPage& o = open_[level];
+      if (static_cast<uint64_t>(o.page.count()) < plan_[level].capacity(o.index)) {
+        o.page.append(child, recno, key);
+        return;
+      }
+      o.page.setChild(o.page.count(), child);
+      child = emit(o.page);
+      o.page.initFresh();
+      ++o.index;
+      ++level;
+    }
+  }
+
+  uint32_t emit(const NtxPage& p) {
+    if (next_ + kPageSize > UINT32_MAX) throwUsage(file_.path(), "Index too large", "create index");
+    auto off = static_cast<uint32_t>(next_);
+    if (buffer_.empty()) bufferStart_ = next_;
+    buffer_.insert(buffer_.end(), p.data(), p.data() + kPageSize);
+    next_ += kPageSize;
+    if (buffer_.size() >= kBatchPages * kPageSize) flush();
+    return off;
+  }
+
+  void flush() {
+    if (buffer_.empty()) return;
+    file_.writeAt(bufferStart_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  File& file_;
+  std::vector<Level> plan_;
+  std::vector<OpenPage> open_;
+  std::vector<uint8_t> buffer_;
+  uint64_t bufferStart_ = 0;
+  uint64_t next_ = kPageSize;
+};
+
+}  // namespace
+
+void NtxIndex::build(File& file, std::string_view expression, uint16_t keySize, uint16_t decimals,
+                     std::vector<NtxEntry> entries) {
+  const std::string& path = file.path();
+  if (keySize < 1 || keySize > kMaxBuildKeySize)
+    throwUsage(path, "Key size " + std::to_string(keySize) + " not possible in an index",
+               "create index");
+  if (expression.size() >= kExpressionBytes)
+    throwUsage(path, "Key expression too long", "create index");
+  for (const NtxEntry& e : entries)
+    if (e.key.size() != keySize)
+      throwUsage(path,
+                 "Key length " + std::to_string(e.key.size()) + " differs from key size " +
+                     std::to_string(keySize),
+                 "create index");
+
+  NtxHeaderInfo h = makeHeader(expression, keySize, decimals);
+  std::vector<SortRec> order = sortedOrder(entries, keySize);
+
+  IndexLock lock(file, LockKind::Exclusive);
+  // Other processes keep pages cached under the old counter: move it on.
+  uint8_t old[4] = {};
+  if (file.readAt(0, old, sizeof old) == sizeof old &&
+      (get16(old) == kSignature || get16(old) == kOldSignature))
+    h.counter = static_cast<uint16_t>(get16(old + 2) + 1);
+  else
+    h.counter = 1;
+
+  TreeWriter writer(file, Geometry::of(h), planLevels(entries.size(), h.maxKeys));
+  for (const SortRec& r : order) writer.add(r.recno, entries[r.idx].key);
+  auto [root, size] = writer.finish();
+  h.root = root;
+
+  std::array<uint8_t, kPageSize> header;
+  encodeHeader(h, header.data());
+  file.writeAt(0, header.data(), kPageSize);
+  file.truncate(size);
+}
+
+}  // namespace pos

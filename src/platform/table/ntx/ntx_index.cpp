@@ -1,0 +1,223 @@
+#include "platform/table/ntx/ntx_index.h"
+
+#include <unordered_set>
+
+#include "platform/table/ntx/ntx_impl.h"
+#include "platform/table/ntx/ntx_update.h"
+
+namespace pos {
+
+using namespace ntx;
+
+namespace {
+
+// Interior pages are few (about one in twenty) and on every path, so only
+// leaves are let go when the cache is full.
+constexpr size_t kCachePages = 4096;
+
+NtxEntry entryAt(const NtxPage& p, int i) { return {std::string(p.key(i)), p.recno(i)}; }
+
+}  // namespace
+
+NtxIndex::NtxIndex(std::unique_ptr<File> file)
+    : file_(std::move(file)), impl_(std::make_unique<Impl>(*this)) {}
+
+NtxIndex::~NtxIndex() = default;
+
+std::unique_ptr<NtxIndex> NtxIndex::open(std::unique_ptr<File> file) {
+  if (!file) throw RtError("Index file not open", "open index");
+  std::unique_ptr<NtxIndex> ix(new NtxIndex(std::move(file)));
+  IndexLock lock(*ix->file_, LockKind::Shared);
+  ix->impl_->refresh("open index");
+  return ix;
+}
+
+void NtxIndex::Impl::refresh(const char* operation) {
+  std::array<uint8_t, kPageSize> buf;
+  if (ix.file_->readAt(0, buf.data(), kPageSize) != kPageSize)
+    throwDamaged(path(), "file too short for a header", operation);
+  if (headerKnown && buf == headerBytes) return;
+  dropCache();
+  NtxHeaderInfo h;
+  if (std::string why = parseHeader(buf.data(), ix.file_->size(), h); !why.empty())
+    throwDamaged(path(), why, operation);
+  ix.hdr_ = h;
+  headerBytes = buf;
+  headerKnown = true;
+}
+
+void NtxIndex::Impl::dropCache() {
+  cache.clear();
+  interiorPages = 0;
+  headerKnown = false;
+}
+
+void NtxIndex::Impl::adopt(const uint8_t* bytes, const NtxHeaderInfo& h) {
+  std::memcpy(headerBytes.data(), bytes, kPageSize);
+  headerKnown = true;
+  ix.hdr_ = h;
+}
+
+void NtxIndex::Impl::remember(uint32_t off, PagePtr p) {
+  if (cache.size() >= kCachePages + interiorPages) {
+    std::erase_if(cache, [](const auto& kv) { return kv.second->isLeaf(); });
+    interiorPages = cache.size();
+  }
+  forget(off);
+  if (!p->isLeaf()) ++interiorPages;
+  cache.emplace(off, std::move(p));
+}
+
+void NtxIndex::Impl::forget(uint32_t off) {
+  auto it = cache.find(off);
+  if (it == cache.end()) return;
+  if (!it->second->isLeaf()) --interiorPages;
+  cache.erase(it);
+}
+
+PagePtr NtxIndex::Impl::page(uint32_t off, const char* operation) {
+  if (auto it = cache.find(off); it != cache.end()) return it->second;
+  if (off < kPageSize || off % kPageSize != 0)
+    throwDamaged(path(), "page offset " + hexOffset(off) + " not on a page boundary", operation);
+  auto p = std::make_shared<NtxPage>(geometry());
+  if (ix.file_->readAt(off, p->data(), kPageSize) != kPageSize)
+    throwDamaged(path(), "page " + hexOffset(off) + " beyond the end of the file", operation);
+  if (std::string why = p->readProblem(); !why.empty())
+    throwDamaged(path(), "page " + hexOffset(off) + ": " + why, operation);
+  remember(off, p);
+  return p;
+}
+
+std::optional<NtxEntry> NtxIndex::Impl::bound(std::string_view key, uint32_t recno, bool upper,
+                                              const char* operation) {
+  std::optional<NtxEntry> best;
+  uint32_t off = ix.hdr_.root;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    PagePtr p = page(off, operation);
+    int i = findItem(*p, key, recno, upper);
+    // Everything below child i sorts before item i, so item i is the answer
+    // unless the child holds a better one.
+    if (i < p->count()) best = entryAt(*p, i);
+    if (p->isLeaf()) return best;
+    off = p->child(i);
+  }
+  throwDamaged(path(), "tree deeper than " + std::to_string(kMaxDepth) + " levels", operation);
+}
+
+std::optional<NtxEntry> NtxIndex::Impl::below(std::string_view key, uint32_t recno, bool toEnd,
+                                              const char* operation) {
+  std::optional<NtxEntry> best;
+  uint32_t off = ix.hdr_.root;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    PagePtr p = page(off, operation);
+    int i = toEnd ? p->count() : findItem(*p, key, recno, false);
+    if (i > 0) best = entryAt(*p, i - 1);
+    if (p->isLeaf()) return best;
+    off = p->child(i);
+  }
+  throwDamaged(path(), "tree deeper than " + std::to_string(kMaxDepth) + " levels", operation);
+}
+
+std::optional<NtxEntry> NtxIndex::Impl::seekPrefix(std::string_view prefix) {
+  if (prefix.size() > ix.hdr_.keySize) prefix = prefix.substr(0, ix.hdr_.keySize);
+  // A key that begins with the prefix sorts at or after (prefix, 0), and all
+  // such keys are contiguous: the first entry there is the answer if it matches.
+  auto e = bound(prefix, 0, false, "seek");
+  if (e && e->key.compare(0, prefix.size(), prefix) == 0) return e;
+  return std::nullopt;
+}
+
+void NtxIndex::Impl::walk(std::vector<NtxEntry>& out) {
+  std::unordered_set<uint32_t> seen;
+  auto visit = [&](auto& self, uint32_t off, int depth) -> void {
+    if (depth >= kMaxDepth)
+      throwDamaged(path(), "tree deeper than " + std::to_string(kMaxDepth) + " levels",
+                   "read index");
+    if (!seen.insert(off).second)
+      throwDamaged(path(), "page " + hexOffset(off) + " reached twice", "read index");
+    PagePtr p = page(off, "read index");
+    const int n = p->count();
+    const bool leaf = p->isLeaf();
+    for (int i = 0; i < n; ++i) {
+      if (!leaf) self(self, p->child(i), depth + 1);
+      out.push_back(entryAt(*p, i));
+    }
+    if (!leaf) self(self, p->child(n), depth + 1);
+  };
+  visit(visit, ix.hdr_.root, 0);
+}
+
+std::optional<NtxEntry> NtxIndex::seek(std::string_view prefix) {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("seek");
+  return impl_->seekPrefix(prefix);
+}
+
+std::optional<NtxEntry> NtxIndex::first() {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("go top");
+  return impl_->bound({}, 0, false, "go top");
+}
+
+std::optional<NtxEntry> NtxIndex::last() {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("go bottom");
+  return impl_->below({}, 0, true, "go bottom");
+}
+
+std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("skip");
+  return impl_->bound(at.key, at.recno, true, "skip");
+}
+
+std::optional<NtxEntry> NtxIndex::prev(const NtxEntry& at) {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("skip");
+  return impl_->below(at.key, at.recno, false, "skip");
+}
+
+std::optional<NtxEntry> NtxIndex::lowerBound(const NtxEntry& at) {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("seek");
+  return impl_->bound(at.key, at.recno, false, "seek");
+}
+
+std::vector<NtxEntry> NtxIndex::all() {
+  IndexLock lock(*file_, LockKind::Shared);
+  impl_->refresh("read index");
+  std::vector<NtxEntry> out;
+  impl_->walk(out);
+  return out;
+}
+
+bool NtxIndex::Impl::change(
+    const std::function<std::optional<UpdateResult>(UpdateContext&)>& update) {
+  try {
+    refresh("update index");
+    UpdateContext ctx{*ix.file_, ix.hdr_, headerBytes,
+                      [this](uint32_t off) { return page(off, "update index"); }};
+    std::optional<UpdateResult> r = update(ctx);
+    if (!r) return false;
+    adopt(r->headerBytes.data(), r->header);
+    for (uint32_t off : r->freed) forget(off);
+    for (auto& [off, p] : r->written) remember(off, std::move(p));
+    return true;
+  } catch (...) {
+    // Some pages may be written and others not: trust nothing cached.
+    dropCache();
+    throw;
+  }
+}
+
+void NtxIndex::insert(const NtxEntry& e) {
+  IndexLock lock(*file_, LockKind::Exclusive);
+  impl_->change([&](UpdateContext& ctx) { return std::optional(insertEntry(ctx, e)); });
+}
+
+bool NtxIndex::remove(const NtxEntry& e) {
+  IndexLock lock(*file_, LockKind::Exclusive);
+  return impl_->change([&](UpdateContext& ctx) { return removeEntry(ctx, e); });
+}
+
+}  // namespace pos

@@ -1,0 +1,273 @@
+#include "platform/table/work_area.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "platform/runtime/error.h"
+#include "platform/table/dbf/dbf_values.h"
+#include "platform/table/table_names.h"
+#include "platform/table/workspace.h"
+
+namespace pos {
+
+WorkArea::WorkArea(Workspace& ws, int number) : ws_(ws), number_(number) {}
+
+WorkArea::~WorkArea() = default;
+
+void WorkArea::requireUsed(const char* op) const {
+  if (!table_) {
+    throw RtError("No table in use in work area " + std::to_string(number_), op, {}, false, true);
+  }
+}
+
+bool WorkArea::open(std::string_view name, bool exclusive, bool readOnly) {
+  close();
+  std::string given = withExtension(name, ".dbf");
+  auto path = ws_.fs().resolve(given);
+  if (!path) throw RtError("File not found: " + given, "open", given, true, true);
+  // An exclusive mode lock needs a descriptor open for writing.
+  OpenAccess access = (readOnly && !exclusive) ? OpenAccess::Read : OpenAccess::ReadWrite;
+  std::string why;
+  auto file = ws_.fs().open(*path, access, &why);
+  if (!file) throw RtError("Cannot open " + given + ": " + why, "open", given, true, true);
+  auto table = DbfTable::open(std::move(file), given, exclusive, readOnly);
+  if (!table) return false;
+  table_ = std::move(table);
+  alias_ = upperAscii(baseName(given));
+  goTop();
+  return true;
+}
+
+void WorkArea::close() {
+  if (!table_) return;
+  std::exception_ptr err;
+  try {
+    commit(false);
+  } catch (...) {
+    err = std::current_exception();
+  }
+  // Closing the file drops every lock this area holds on it.
+  indexes_.clear();
+  table_.reset();
+  alias_.clear();
+  order_ = 0;
+  filter_.reset();
+  recordLocks_.clear();
+  fileLocked_ = false;
+  dirty_ = false;
+  resetPosition();
+  if (err) std::rethrow_exception(err);
+}
+
+void WorkArea::resetPosition() {
+  recno_ = 0;
+  eof_ = bof_ = found_ = false;
+  rec_.clear();
+  loaded_.clear();
+}
+
+// --- indexes
+
+void WorkArea::addIndex(std::string_view name) {
+  requireUsed("add index");
+  flush();
+  std::string given = withExtension(name, ".ntx");
+  auto path = ws_.fs().resolve(given);
+  if (!path) throw RtError("File not found: " + given, "open index", given, true, true);
+  std::string why;
+  auto file =
+      ws_.fs().open(*path, table_->readOnly() ? OpenAccess::Read : OpenAccess::ReadWrite, &why);
+  if (!file) throw RtError("Cannot open " + given + ": " + why, "open index", given, true, true);
+  indexes_.push_back(std::make_unique<AreaIndex>(NtxIndex::open(std::move(file)), *path));
+  if (indexes_.size() == 1) order_ = 1;
+}
+
+void WorkArea::clearIndexes() {
+  if (!table_) return;
+  flush();
+  indexes_.clear();
+  order_ = 0;
+}
+
+void WorkArea::setOrder(int n) {
+  requireUsed("set order");
+  if (n < 0 || n > static_cast<int>(indexes_.size())) {
+    throw RtError("No index number " + std::to_string(n) + " in " + alias_, "set order", alias_,
+                  false, true);
+  }
+  flush();
+  order_ = n;
+}
+
+const AreaIndex* WorkArea::controlling() const {
+  return order_ > 0 ? indexes_[order_ - 1].get() : nullptr;
+}
+
+AreaIndex* WorkArea::controlling() { return order_ > 0 ? indexes_[order_ - 1].get() : nullptr; }
+
+std::string WorkArea::keyOf(const AreaIndex& idx, const std::string& record) const {
+  return idx.keyOf(*this, record.data());
+}
+
+// --- fields
+
+std::vector<FieldInfo> WorkArea::fieldInfos() const {
+  std::vector<FieldInfo> out;
+  if (!table_) return out;
+  for (const auto& f : table_->header().fields)
+    out.push_back({f.name, f.type, f.length, f.decimals});
+  return out;
+}
+
+std::optional<Value> WorkArea::fieldIn(const char* record, std::string_view name) const {
+  if (!table_) return std::nullopt;
+  int i = table_->header().fieldIndex(name);
+  if (i < 0) return std::nullopt;
+  const DbfField& f = table_->header().fields[i];
+  return decodeDbfValue(f, std::string_view(record + f.offset, f.length));
+}
+
+std::optional<Value> WorkArea::findField(std::string_view name) const {
+  if (!table_) return std::nullopt;
+  return fieldIn(rec_.data(), name);
+}
+
+Value WorkArea::field(std::string_view name) const {
+  requireUsed("read field");
+  auto v = findField(name);
+  if (!v) {
+    throw RtError("Field does not exist: " + upperAscii(name), "read field", alias_, false, true);
+  }
+  return *v;
+}
+
+void WorkArea::setField(std::string_view name, const Value& v) {
+  requireUsed("write field");
+  int i = table_->header().fieldIndex(name);
+  if (i < 0) {
+    throw RtError("Field does not exist: " + upperAscii(name), "write field", alias_, false, true);
+  }
+  if (table_->readOnly()) {
+    throw RtError("Table is read-only: " + alias_, "write field", alias_, false, true);
+  }
+  if (eof_) return;  // the blank record past the end takes no values
+  if (!table_->exclusive() && !fileLocked_ && !holdsRecordLock(recno_)) {
+    throw RtError("Record not locked: " + alias_ + " record " + std::to_string(recno_),
+                  "write field", alias_, false, true);
+  }
+  const DbfField& f = table_->header().fields[i];
+  std::string bytes = encodeDbfValue(f, v, alias_);
+  if (rec_.compare(f.offset, f.length, bytes) != 0) {
+    std::memcpy(rec_.data() + f.offset, bytes.data(), f.length);
+    dirty_ = true;
+  }
+}
+
+bool WorkArea::deleted() const { return table_ && !rec_.empty() && rec_[0] == '*'; }
+
+void WorkArea::setDeleted(bool d) {
+  requireUsed(d ? "delete" : "recall");
+  if (table_->readOnly()) {
+    throw RtError("Table is read-only: " + alias_, d ? "delete" : "recall", alias_, false, true);
+  }
+  if (eof_) return;
+  if (!table_->exclusive() && !fileLocked_ && !holdsRecordLock(recno_)) {
+    throw RtError("Record not locked: " + alias_ + " record " + std::to_string(recno_),
+                  d ? "delete" : "recall", alias_, false, true);
+  }
+  char flag = d ? '*' : ' ';
+  if (rec_[0] != flag) {
+    rec_[0] = flag;
+    dirty_ = true;
+  }
+}
+
+// --- writing
+
+void WorkArea::flush() {
+  if (!dirty_ || !table_) return;
+  table_->writeRecord(recno_, rec_);
+  std::string old = std::move(loaded_);
+  loaded_ = rec_;
+  dirty_ = false;
+  for (auto& idx : indexes_) {
+    std::string oldKey = keyOf(*idx, old);
+    std::string newKey = keyOf(*idx, rec_);
+    if (oldKey == newKey) continue;
+    idx->ntx().remove({oldKey, recno_});
+    idx->ntx().insert({newKey, recno_});
+  }
+}
+
+void WorkArea::commit(bool sync) {
+  if (!table_) return;
+  flush();
+  table_->finishBatch(sync);
+}
+
+// --- locks
+
+bool WorkArea::holdsRecordLock(uint32_t recno) const {
+  return std::find(recordLocks_.begin(), recordLocks_.end(), recno) != recordLocks_.end();
+}
+
+void WorkArea::releaseRecordLocks() {
+  for (uint32_t r : recordLocks_) table_->unlockRecord(r);
+  recordLocks_.clear();
+}
+
+bool WorkArea::recordLock() {
+  requireUsed("lock record");
+  if (table_->exclusive() || fileLocked_) return true;
+  if (table_->readOnly()) return false;  // a descriptor opened for reading takes no write lock
+  flush();
+  releaseRecordLocks();
+  if (!table_->tryLockRecord(recno_)) return false;
+  recordLocks_.push_back(recno_);
+  if (!eof_) reread();
+  return true;
+}
+
+bool WorkArea::fileLock() {
+  requireUsed("lock file");
+  if (table_->exclusive() || fileLocked_) return true;
+  if (table_->readOnly()) return false;
+  flush();
+  releaseRecordLocks();
+  if (!table_->tryLockFile()) return false;
+  fileLocked_ = true;
+  if (!eof_) reread();
+  return true;
+}
+
+bool WorkArea::append() {
+  requireUsed("append");
+  if (table_->readOnly())
+    throw RtError("Table is read-only: " + alias_, "append", alias_, false, true);
+  flush();
+  releaseRecordLocks();
+  uint32_t n = table_->appendBlank();
+  recno_ = n;
+  rec_ = loaded_ = table_->blankRecord();
+  eof_ = bof_ = found_ = false;
+  bool locked = fileLocked_ || table_->exclusive();
+  if (!locked && table_->tryLockRecord(n)) {
+    recordLocks_.push_back(n);
+    locked = true;
+  }
+  for (auto& idx : indexes_) idx->ntx().insert({keyOf(*idx, rec_), n});
+  return locked;
+}
+
+void WorkArea::unlock() {
+  if (!table_) return;
+  flush();
+  releaseRecordLocks();
+  if (fileLocked_) {
+    table_->unlockFile();
+    fileLocked_ = false;
+  }
+}
+
+}  // namespace pos

@@ -1,0 +1,135 @@
+#pragma once
+// One work area: an open table, its indexes, record pointer, filter, locks
+// and the pending changes of the current record.
+//
+// The record buffer is read from the file whenever the pointer moves or a
+// lock is taken; changes stay in the buffer until the pointer moves, a lock
+// is released or the area is committed, and then go out as one write of the
+// whole record followed by the index updates (old key out, new key in).
+// Navigation in index order keeps no state in the index: the position is the
+// (key, record number) of the record as it was loaded.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/table/area_index.h"
+#include "platform/table/dbf/dbf_table.h"
+#include "platform/table/expr/expression.h"
+#include "platform/value/value.h"
+
+namespace pos {
+
+class Workspace;
+struct FieldInfo;
+
+class WorkArea {
+ public:
+  WorkArea(Workspace& ws, int number);
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  int number() const { return number_; }
+  Workspace& workspace() const { return ws_; }
+  bool used() const { return table_ != nullptr; }
+  const std::string& alias() const { return alias_; }
+  DbfTable* table() const { return table_.get(); }
+
+  // False when another holder refused the open mode; errors are RtErrors.
+  bool open(std::string_view name, bool exclusive, bool readOnly);
+  void close();
+
+  // --- indexes
+  void addIndex(std::string_view name);
+  void clearIndexes();
+  void setOrder(int n);
+  int order() const { return order_; }
+  size_t indexCount() const { return indexes_.size(); }
+  AreaIndex& index(size_t i) { return *indexes_[i]; }
+  void createIndex(std::string_view name, std::string_view expr);
+
+  // --- navigation
+  void goTop();
+  void goBottom();
+  void skip(long n);
+  void go(uint32_t recno);
+  bool seek(const Value& key);
+  bool eof() const { return used() && eof_; }
+  bool bof() const { return used() && bof_; }
+  bool found() const { return used() && found_; }
+  uint32_t recno() const { return used() ? recno_ : 0; }
+  uint32_t recCount();
+
+  void setFilter(std::string_view condition);
+  std::string filter() const { return filter_ ? filter_->text() : std::string(); }
+
+  // --- fields of the current record
+  std::vector<FieldInfo> fieldInfos() const;
+  Value field(std::string_view name) const;
+  std::optional<Value> findField(std::string_view name) const;
+  // Value of a field in a record buffer of this table (for key expressions).
+  std::optional<Value> fieldIn(const char* record, std::string_view name) const;
+  void setField(std::string_view name, const Value& v);
+  bool deleted() const;
+  void setDeleted(bool d);
+  const std::string& recordBytes() const { return rec_; }
+
+  // --- locks
+  bool recordLock();
+  bool fileLock();
+  // False (the caller sets the network-error flag) when the new record
+  // could not be locked; the record is appended all the same.
+  bool append();
+  void unlock();
+  bool holdsRecordLock(uint32_t recno) const;
+  bool holdsFileLock() const { return fileLocked_; }
+
+  // Writes the pending changes of the current record.
+  void flush();
+  // flush, the header's update date and, with sync, the disk.
+  void commit(bool sync);
+
+ private:
+  const AreaIndex* controlling() const;
+  AreaIndex* controlling();
+  void requireUsed(const char* op) const;
+  void load(uint32_t recno);
+  void reread();
+  void toPhantom();
+  void resetPosition();
+  bool visible();
+  void releaseRecordLocks();
+  std::string keyOf(const AreaIndex& idx, const std::string& record) const;
+  bool loadEntry(const std::optional<NtxEntry>& e);
+
+  // Single steps of skip; false when the end (or top) was met.
+  bool stepForward();
+  bool stepBackward();
+  // First visible record from `e` on, in the given direction.
+  bool settleForward(std::optional<NtxEntry> e);
+  bool settleBackward(std::optional<NtxEntry> e);
+  bool settleForward(uint32_t from);
+  bool settleBackward(uint32_t from);
+
+  Workspace& ws_;
+  int number_;
+  std::unique_ptr<DbfTable> table_;
+  std::string alias_;
+  std::vector<std::unique_ptr<AreaIndex>> indexes_;
+  int order_ = 0;
+  std::optional<Expression> filter_;
+
+  uint32_t recno_ = 0;
+  bool eof_ = false, bof_ = false, found_ = false;
+  std::string rec_;     // current record with pending changes
+  std::string loaded_;  // the record as read (the index holds its keys)
+  bool dirty_ = false;
+
+  std::vector<uint32_t> recordLocks_;
+  bool fileLocked_ = false;
+};
+
+}  // namespace pos

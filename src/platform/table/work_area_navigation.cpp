@@ -1,0 +1,192 @@
+// Moving the record pointer of a work area: record order or the controlling
+// index, with the filter applied and xBase end conditions (past the end:
+// EOF on the blank record count + 1; before the top: BOF on the first record).
+#include "platform/runtime/error.h"
+#include "platform/table/record_names.h"
+#include "platform/table/work_area.h"
+
+namespace pos {
+
+void WorkArea::load(uint32_t recno) {
+  table_->readRecord(recno, rec_);
+  loaded_ = rec_;
+  recno_ = recno;
+  eof_ = false;
+}
+
+void WorkArea::reread() {
+  table_->readRecord(recno_, rec_);
+  loaded_ = rec_;
+}
+
+void WorkArea::toPhantom() {
+  recno_ = table_->count() + 1;
+  rec_ = loaded_ = table_->blankRecord();
+  eof_ = true;
+}
+
+bool WorkArea::visible() {
+  if (!filter_) return true;
+  RecordNames names(*this, rec_.data());
+  Value v = filter_->eval(names);
+  return !v.isLogical() || v.logical();
+}
+
+bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
+  if (!e) return false;
+  if (e->recno == 0) {
+    throw RtError("Damaged index: record number 0 in " + controlling()->path(), "read index",
+                  alias_, false, true);
+  }
+  // Another program may have appended the record after our last look at the count.
+  if (e->recno > table_->count()) table_->refreshCount();
+  load(e->recno);
+  return true;
+}
+
+bool WorkArea::settleForward(std::optional<NtxEntry> e) {
+  NtxIndex& ntx = controlling()->ntx();
+  for (; e; e = ntx.next(*e)) {
+    loadEntry(e);
+    if (visible()) return true;
+  }
+  return false;
+}
+
+bool WorkArea::settleBackward(std::optional<NtxEntry> e) {
+  NtxIndex& ntx = controlling()->ntx();
+  for (; e; e = ntx.prev(*e)) {
+    loadEntry(e);
+    if (visible()) return true;
+  }
+  return false;
+}
+
+bool WorkArea::settleForward(uint32_t from) {
+  for (uint32_t r = from;; ++r) {
+    if (r > table_->count() && r > table_->refreshCount()) return false;
+    load(r);
+    if (visible()) return true;
+  }
+}
+
+bool WorkArea::settleBackward(uint32_t from) {
+  for (uint32_t r = from; r >= 1; --r) {
+    load(r);
+    if (visible()) return true;
+  }
+  return false;
+}
+
+void WorkArea::goTop() {
+  requireUsed("go top");
+  flush();
+  found_ = bof_ = eof_ = false;
+  bool ok = controlling() ? settleForward(controlling()->ntx().first()) : settleForward(1u);
+  if (!ok) {
+    toPhantom();
+    bof_ = true;
+  }
+}
+
+void WorkArea::goBottom() {
+  requireUsed("go bottom");
+  flush();
+  found_ = bof_ = eof_ = false;
+  bool ok = controlling() ? settleBackward(controlling()->ntx().last())
+                          : settleBackward(table_->refreshCount());
+  if (!ok) {
+    toPhantom();
+    bof_ = true;
+  }
+}
+
+bool WorkArea::stepForward() {
+  if (eof_) return false;
+  AreaIndex* idx = controlling();
+  bool ok = idx ? settleForward(idx->ntx().next({keyOf(*idx, loaded_), recno_}))
+                : settleForward(recno_ + 1);
+  if (!ok) toPhantom();
+  return ok;
+}
+
+bool WorkArea::stepBackward() {
+  AreaIndex* idx = controlling();
+  bool ok;
+  if (eof_) {
+    ok = idx ? settleBackward(idx->ntx().last()) : settleBackward(recno_ - 1);
+  } else {
+    ok = idx ? settleBackward(idx->ntx().prev({keyOf(*idx, loaded_), recno_}))
+             : settleBackward(recno_ - 1);
+  }
+  if (!ok) {
+    goTop();
+    bof_ = true;
+  }
+  return ok;
+}
+
+void WorkArea::skip(long n) {
+  requireUsed("skip");
+  flush();
+  found_ = false;
+  if (n == 0) {
+    if (!eof_) reread();
+    return;
+  }
+  bof_ = false;
+  if (n > 0) {
+    for (long i = 0; i < n && stepForward(); ++i) {
+    }
+  } else {
+    for (long i = 0; i < -n && stepBackward(); ++i) {
+    }
+  }
+}
+
+void WorkArea::go(uint32_t recno) {
+  requireUsed("go");
+  flush();
+  found_ = bof_ = false;
+  if (recno > table_->count()) table_->refreshCount();
+  if (recno < 1 || recno > table_->count()) {
+    toPhantom();
+    return;
+  }
+  load(recno);
+}
+
+bool WorkArea::seek(const Value& key) {
+  requireUsed("seek");
+  flush();
+  found_ = bof_ = false;
+  AreaIndex* idx = controlling();
+  if (!idx) throw RtError("No controlling index in " + alias_, "seek", alias_, false, true);
+  std::string s = idx->searchBytes(key);
+  NtxIndex& ntx = idx->ntx();
+  for (auto e = ntx.seek(s); e && e->key.compare(0, s.size(), s) == 0; e = ntx.next(*e)) {
+    loadEntry(e);
+    if (visible()) return found_ = true;
+  }
+  toPhantom();
+  return false;
+}
+
+uint32_t WorkArea::recCount() { return table_ ? table_->refreshCount() : 0; }
+
+void WorkArea::setFilter(std::string_view condition) {
+  requireUsed("set filter");
+  if (condition.find_first_not_of(' ') == std::string_view::npos) {
+    filter_.reset();
+    return;
+  }
+  Expression e = Expression::parse(condition);
+  RecordNames names(*this, rec_.data());
+  if (!e.eval(names).isLogical()) {
+    throw RtError("Filter is not a condition: " + std::string(condition), "set filter", alias_,
+                  false, true);
+  }
+  filter_ = std::move(e);
+}
+
+}  // namespace pos
