@@ -91,7 +91,9 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
 
   // Pass 1: the default, and the group rule's own lock and write.
   for (uint32_t r : {1u, 3u, 4u}) EXPECT_EQ(count(of(one, r), "lock"), 1u) << "record " << r;
-  EXPECT_EQ(ops(of(one, 2), "lwu").substr(0, 4), "lwlw") << "9999 written under one lock, 9006 under the next";
+  // 9999 under one lock; the next lock writes it and releases; 9006 under
+  // that lock, written and released by the release in area 1.
+  EXPECT_EQ(ops(of(one, 2), "lwu"), "lwulwu");
 
   // An item whose group did not match is still locked when the job has
   // moved on to the next item; it is released by the next item's lock.
@@ -106,9 +108,11 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
   }
   // The matched item releases its own lock before moving on.
   {
-    const size_t released = find(one, "unlock", 2, find(one, "lock", 2));
-    EXPECT_LT(released, find(one, "read", 1, released + 1) + 0);
-    EXPECT_EQ(find(one, "unlock", 2, released + 1) , std::string::npos);
+    const auto mine = of(one, 2);
+    const size_t released = find(one, "unlock", 2, find(one, "lock", 2, find(one, "lock", 2) + 1));
+    EXPECT_EQ(one[released].call, mine.back().call);
+    EXPECT_LT(released, find(one, "read", 1, released));
+    EXPECT_EQ(one[released + 1].op, "read") << "moved on before the next lock";
   }
   // The last item keeps its lock into pass 2, until the first lock there.
   EXPECT_EQ(find(one, "unlock", 1), std::string::npos);

@@ -1,0 +1,74 @@
+#include "batch/kategori_job.h"
+
+#include "batch/key_prompt.h"
+#include "console/message_box.h"
+#include "platform/screen/screen.h"
+#include "platform/table/workspace.h"
+#include "tables/table_routines.h"
+
+namespace pos {
+
+namespace {
+
+constexpr double kOpenWait = 5;
+
+// Gives up the run when a table stays refused: nothing may stay open and no
+// item has been touched yet.
+KategoriOutcome refused(Context& ctx, const KategoriOptions& options, const char* message) {
+  ctx.tables->closeAll();
+  KategoriOutcome out;
+  out.inUseMessage = message;
+  if (!options.unattended) MESS(ctx, {message});
+  return out;
+}
+
+}  // namespace
+
+KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
+  Workspace& ws = *ctx.tables;
+  Screen& screen = *ctx.screen;
+
+  ctx.settings.defaultOpenMode = OpenMode::Shared;
+  screen.clear();
+  screen.setCursor(0, 0);
+  ws.closeAll();
+  ctx.vars.declarePublic("NO_LYR");
+  ctx.vars.assign("NO_LYR", 0);
+
+  ws.select(1);
+  if (!NET_USE(ctx, "MASTPOS", false, kOpenWait)) return refused(ctx, options, kMasterBarangInUse);
+  ws.clearIndexes();
+  ws.addIndex("MASTPOS1");
+
+  ws.select(2);
+  if (!NET_USE(ctx, "PETAKOD", false, kOpenWait)) return refused(ctx, options, kMasterFileInUse);
+  ws.createIndex("B", "BARCODE");
+  ws.clearIndexes();
+  ws.addIndex("B");
+
+  ws.select(3);
+  if (!NET_USE(ctx, "GROUP", false, kOpenWait)) return refused(ctx, options, kMasterBarangInUse);
+  ws.clearIndexes();
+  ws.addIndex("GROUP");
+
+  if (!options.unattended) waitKeyPrompt(ctx);
+
+  KategoriOutcome out;
+  kategoriPassOne(ctx);
+  kategoriPassTwo(ctx, out.codeCounts);
+
+  ws.commitAll();
+  screen.say(10, 10, kCompletionLine);
+  if (!options.unattended) {
+    // The last wait shows neither prompt nor key: the completion line stays alone.
+    ctx.settings.consoleOutput = false;
+    waitKeyPrompt(ctx);
+    ctx.settings.consoleOutput = true;
+  }
+  out.completed = true;
+  return out;
+}
+
+void MAIN(Context& ctx) { runKategori(ctx, {}); }
+
+}  // namespace pos

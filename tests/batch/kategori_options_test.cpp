@@ -1,0 +1,42 @@
+// The command line of kategori.
+#include <gtest/gtest.h>
+
+#include "batch/kategori_options.h"
+
+namespace pos::testing {
+namespace {
+
+TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
+  struct Case {
+    std::vector<std::string> args;
+    KategoriMode mode;
+    const char* errorMentions;
+  };
+  const std::vector<Case> cases = {
+      {{}, KategoriMode::Interactive, ""},
+      {{"--dry-run"}, KategoriMode::DryRun, ""},
+      {{"--unattended"}, KategoriMode::Unattended, ""},
+      {{"--unattended", "--unattended"}, KategoriMode::Unattended, ""},
+      {{"--help"}, KategoriMode::Help, ""},
+      {{"--dry-run", "--help"}, KategoriMode::Help, ""},
+      {{"--dry-run", "--unattended"}, KategoriMode::Invalid, "exclude"},
+      {{"--items"}, KategoriMode::Invalid, "--items"},
+      {{"MASTPOS"}, KategoriMode::Invalid, "MASTPOS"},
+  };
+  for (const auto& c : cases) {
+    const auto got = parseKategoriArgs(c.args);
+    EXPECT_EQ(got.mode, c.mode) << ::testing::PrintToString(c.args);
+    EXPECT_NE(got.error.find(c.errorMentions), std::string::npos) << got.error;
+  }
+  const std::string help = kategoriHelp();
+  for (const char* opt : {"--dry-run", "--unattended", "--help"})
+    EXPECT_NE(help.find(opt), std::string::npos) << opt;
+}
+
+TEST(KategoriOptions, CodeCountsAddUp) {
+  EXPECT_EQ(formatCodeCounts({{"77  ", 1}, {"9001", 12}, {"9999", 3}}),
+            "code  items\n77    1\n9001  12\n9999  3\ntotal 16\n");
+}
+
+}  // namespace
+}  // namespace pos::testing
