@@ -168,6 +168,7 @@ int Tool::check(const std::string& table, const std::string& ntx) {
     const uint32_t count = ws_.recCount();
     std::vector<uint32_t> seen(size_t(count) + 1, 0);
     FieldNames names(ws_);
+    bool keysReadable = true;
     for (const auto& e : entries) {
       if (e.recno < 1 || e.recno > count) {
         faults.push_back("entry for record " + std::to_string(e.recno) + " beyond the table's " +
@@ -176,12 +177,19 @@ int Tool::check(const std::string& table, const std::string& ntx) {
       }
       if (++seen[e.recno] > 1) continue;
       ws_.go(e.recno);
-      const std::string want = indexKeyBytes(expr.eval(names), hdr.keySize, hdr.decimals);
+      std::string want;
+      try {
+        want = indexKeyBytes(expr.eval(names), hdr.keySize, hdr.decimals);
+      } catch (const RtError& err) {
+        faults.push_back("the key expression does not fit this table: " + err.description);
+        keysReadable = false;
+        break;
+      }
       if (want != e.key)
         faults.push_back("record " + std::to_string(e.recno) + ": key \"" + e.key +
                          "\" but the expression gives \"" + want + "\"");
     }
-    for (uint32_t r = 1; r <= count; ++r) {
+    for (uint32_t r = 1; keysReadable && r <= count; ++r) {
       if (seen[r] == 0) faults.push_back("record " + std::to_string(r) + " has no entry");
       if (seen[r] > 1)
         faults.push_back("record " + std::to_string(r) + " has " + std::to_string(seen[r]) +
