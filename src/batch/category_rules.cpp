@@ -18,12 +18,12 @@ constexpr ItemRule barcode(int number, int from, std::string_view text, std::str
 }
 
 constexpr std::array<std::string_view, 37> kGroupPrefixes = {
-    "WASLAP",    "TOPI",   "RAS",      "TEMPAT B", "STROL",    "SINGLET",   "SIKAT",
-    "SETELAN",   "SEPATU", "SARUNG",   "AKSESORIS", "BAJU",    "BANDANA",   "BANTAL",
-    "BEDONG",    "BOUNCER", "CARSEAT", "CD BA",    "CELANA",   "DRESS",     "GIFT",
-    "HANDUK",    "JUMPER", "KAOS",     "KELAMBU",  "MAINAN",   "PARFUM",    "PERLENGKAPAN",
-    "TAS",       "BABY WALK", "GENDONGAN", "SELIMUT", "SISIR", "GURITA",    "BAK MAN",
-    "KASUR",     "SLABER",
+    "WASLAP",  "TOPI",      "RAS",       "TEMPAT B",  "STROL",  "SINGLET", "SIKAT",
+    "SETELAN", "SEPATU",    "SARUNG",    "AKSESORIS", "BAJU",   "BANDANA", "BANTAL",
+    "BEDONG",  "BOUNCER",   "CARSEAT",   "CD BA",     "CELANA", "DRESS",   "GIFT",
+    "HANDUK",  "JUMPER",    "KAOS",      "KELAMBU",   "MAINAN", "PARFUM",  "PERLENGKAPAN",
+    "TAS",     "BABY WALK", "GENDONGAN", "SELIMUT",   "SISIR",  "GURITA",  "BAK MAN",
+    "KASUR",   "SLABER",
 };
 
 constexpr std::array<ItemRule, 182> kItemRules = {

@@ -14,9 +14,9 @@ struct DemoGroup {
 
 struct DemoItem {
   std::string_view name;
-  std::string_view group;          // M_GROUP; may name no group
-  std::string_view barcode = {};   // M_URT; empty: one is made up
-  std::string_view kode = {};      // KODE assigned to the barcode in PETAKOD, if any
+  std::string_view group;         // M_GROUP; may name no group
+  std::string_view barcode = {};  // M_URT; empty: one is made up
+  std::string_view kode = {};     // KODE assigned to the barcode in PETAKOD, if any
   bool deleted = false;
 };
 

@@ -26,10 +26,9 @@ struct PassOnErrors : ErrorHandler {
 enum ItemField { kKode, kNama, kGroup, kUrt, kVend, kHjual, kStok, kBox, kPcs, kSatuan, kTgl };
 
 const std::vector<FieldInfo> kItemFields = {
-    {"M_KODE", 'C', 8, 0},  {"M_NAMA", 'C', 30, 0}, {"M_GROUP", 'C', 4, 0},
-    {"M_URT", 'C', 13, 0},  {"M_VEND", 'C', 4, 0},  {"M_HJUAL", 'N', 12, 2},
-    {"M_STOK", 'N', 8, 0},  {"M_BOX", 'N', 4, 0},   {"M_PCS", 'N', 4, 0},
-    {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},
+    {"M_KODE", 'C', 8, 0}, {"M_NAMA", 'C', 30, 0},  {"M_GROUP", 'C', 4, 0}, {"M_URT", 'C', 13, 0},
+    {"M_VEND", 'C', 4, 0}, {"M_HJUAL", 'N', 12, 2}, {"M_STOK", 'N', 8, 0},  {"M_BOX", 'N', 4, 0},
+    {"M_PCS", 'N', 4, 0},  {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},
 };
 
 struct Item {
@@ -47,7 +46,8 @@ std::string madeUpBarcode(long i) {
 // Item codes in an order unlike the records', so that MASTPOS1 order matters.
 std::string itemCode(long i) {
   char b[16];
-  std::snprintf(b, sizeof b, "%08llu", (unsigned long long)(uint64_t(i) * 2654435761ULL % 100000000ULL));
+  std::snprintf(b, sizeof b, "%08llu",
+                (unsigned long long)(uint64_t(i) * 2654435761ULL % 100000000ULL));
   return b;
 }
 
@@ -62,12 +62,15 @@ Item makeItem(long i, std::mt19937& rng) {
   const DemoItem& base = catalog[rng() % catalog.size()];
   const auto endings = demoNameEndings();
   Item it;
-  it.name = std::string(base.name.substr(0, 22)) + " " + std::string(endings[rng() % endings.size()]);
+  it.name =
+      std::string(base.name.substr(0, 22)) + " " + std::string(endings[rng() % endings.size()]);
   if (rng() % 100 < 3)
     for (char& c : it.name) c = char(std::tolower((unsigned char)c));
   const auto groups = demoGroups();
   const unsigned g = rng() % 200;
-  it.group = g < 20 ? std::string(groups[g % groups.size()].code) : g == 20 ? "XX99" : std::string(base.group);
+  it.group = g < 20    ? std::string(groups[g % groups.size()].code)
+             : g == 20 ? "XX99"
+                       : std::string(base.group);
   const unsigned b = rng() % 100;
   it.barcode = madeUpBarcode(i);
   if (b == 0) it.barcode.replace(8, 5, "00000");
@@ -106,7 +109,8 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
   const auto extra = demoExtraAssignments();
   assignments.emplace_back(extra[0].barcode, extra[0].kode);
 
-  static constexpr std::string_view kOldCodes[] = {"9999", "9001", "9006", "9009", "9002", "    ", "9015"};
+  static constexpr std::string_view kOldCodes[] = {"9999", "9001", "9006", "9009",
+                                                   "9002", "    ", "9015"};
   static constexpr std::string_view kUnits[] = {"PCS", "BOX", "KRT", "PAK", "BTL"};
   const Date first = Date::fromYmd(2024, 1, 1);
   for (long i = 0; i < items; ++i) {
@@ -138,7 +142,8 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
   master.finish();
   stock.finish();
 
-  for (size_t k = 1; k < extra.size(); ++k) assignments.emplace_back(extra[k].barcode, extra[k].kode);
+  for (size_t k = 1; k < extra.size(); ++k)
+    assignments.emplace_back(extra[k].barcode, extra[k].kode);
   DbfBulkWriter petakod(fs, dir + "/PETAKOD.dbf", {{"BARCODE", 'C', 13, 0}, {"KODE", 'C', 6, 0}});
   for (const auto& [barcode, kode] : assignments) {
     petakod.begin();
@@ -151,14 +156,16 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
   PassOnErrors errors;
   SteadyClock clock;
   Workspace ws(fs, settings, errors, clock);
-  auto index = [&](const char* table, std::initializer_list<std::pair<const char*, const char*>> ntx) {
+  auto index = [&](const char* table,
+                   std::initializer_list<std::pair<const char*, const char*>> ntx) {
     ws.use(dir + "/" + table, OpenMode::Exclusive);
     for (const auto& [name, expr] : ntx) ws.createIndex(dir + "/" + name, expr);
     ws.close();
   };
   index("MASTPOS", {{"MASTPOS1", "M_KODE"}, {"MASTPOS2", "M_NAMA"}, {"MASTPOS4", "M_URT"}});
   index("GROUP", {{"GROUP", "G_KODE"}});
-  index("indistk", {{"indistk", "I_KODE"}, {"indistk1", "I_KODE+DTOS(I_TGL)"}, {"indistk2", "DTOS(I_TGL)"}});
+  index("indistk",
+        {{"indistk", "I_KODE"}, {"indistk1", "I_KODE+DTOS(I_TGL)"}, {"indistk2", "DTOS(I_TGL)"}});
 }
 
 }  // namespace pos

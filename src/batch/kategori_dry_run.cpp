@@ -46,8 +46,8 @@ bool openReadOnly(Context& ctx, const DryRunListener& listener, DryRunResult& ou
   Workspace& ws = *ctx.tables;
   if (unsigned char m = tableMark(ctx, table)) {
     char note[96];
-    std::snprintf(note, sizeof note, "%s.dbf is marked (first byte 0x%02X); the job clears the mark",
-                  table, m);
+    std::snprintf(note, sizeof note,
+                  "%s.dbf is marked (first byte 0x%02X); the job clears the mark", table, m);
     if (listener.note) listener.note(note);
   }
   ws.select(area);

@@ -23,12 +23,12 @@ struct CategoryOutcome {
 
 struct DryRunResult {
   bool completed = false;
-  std::string inUseMessage;            // the job's message for a table held by another
+  std::string inUseMessage;  // the job's message for a table held by another
   std::map<std::string, long> codeCounts;
 };
 
 struct DryRunListener {
-  std::function<void(const std::string&)> note;  // a table found marked, before it is opened
+  std::function<void(const std::string&)> note;      // a table found marked, before it is opened
   std::function<void(const CategoryOutcome&)> item;  // every item, in MASTPOS1 order
 };
 

@@ -1,6 +1,6 @@
 #include "batch/kategori_job.h"
 
-#include "batch/key_prompt.h"
+#include "console/key_prompt.h"
 #include "console/message_box.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"

@@ -1,12 +1,13 @@
 // The rule lists as data, and the fast matcher against a plain loop over
 // every rule on names built around every prefix.
+#include "batch/category_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
 #include "batch/category_matcher.h"
-#include "batch/category_rules.h"
 #include "batch/demo_catalog.h"
 #include "expected_codes.h"
 
@@ -14,10 +15,10 @@ namespace pos::testing {
 namespace {
 
 TEST(CategoryRules, ListsHoldWhatTheShopAgreedOn) {
-  const std::map<std::string, int> perCode = {
-      {"9001", 20}, {"9002", 18}, {"9003", 3},  {"9005", 8}, {"9006", 26},
-      {"9007", 2},  {"9008", 2},  {"9009", 37}, {"9010", 19}, {"9011", 11},
-      {"9014", 1},  {"9015", 28}, {"9016", 1},  {"9017", 5}, {"9018", 1}};
+  const std::map<std::string, int> perCode = {{"9001", 20}, {"9002", 18}, {"9003", 3}, {"9005", 8},
+                                              {"9006", 26}, {"9007", 2},  {"9008", 2}, {"9009", 37},
+                                              {"9010", 19}, {"9011", 11}, {"9014", 1}, {"9015", 28},
+                                              {"9016", 1},  {"9017", 5},  {"9018", 1}};
   std::map<std::string, int> counted;
   int expectedNumber = 1;
   for (const ItemRule& r : itemRules()) {
@@ -59,8 +60,8 @@ TEST(CategoryMatcher, FindsExactlyTheRulesAPlainLoopFinds) {
     }
   }
   for (const DemoItem& d : demoCatalog()) names.emplace_back(d.name);
-  const std::vector<std::string> barcodes = {"8991234500000", "8991234500001", "12345678000",
-                                             "1234567800000", "", "00000000000000000000"};
+  const std::vector<std::string> barcodes = {
+      "8991234500000", "8991234500001", "12345678000", "1234567800000", "", "00000000000000000000"};
   const CategoryMatcher& m = CategoryMatcher::standard();
   std::vector<const ItemRule*> got;
   size_t matches = 0;

@@ -1,12 +1,13 @@
 // The demo shop: the same seed gives the same shop, its goods reach every
 // rule and corner case the job has, and its indexes are sound.
+#include "batch/demo_shop.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
 #include "batch/category_rules.h"
-#include "batch/demo_shop.h"
 #include "expected_codes.h"
 #include "platform/table/ntx/ntx_index.h"
 
@@ -41,11 +42,12 @@ TEST_F(DemoShop, SameSeedSameBytesOtherSeedOtherShop) {
     }
     EXPECT_EQ(a, b) << f;
   }
-  EXPECT_EQ(names, (std::set<std::string>{"MASTPOS.dbf", "MASTPOS1.ntx", "MASTPOS2.ntx",
-                                          "MASTPOS4.ntx", "GROUP.dbf", "GROUP.ntx", "PETAKOD.dbf",
-                                          "indistk.dbf", "indistk.ntx", "indistk1.ntx",
-                                          "indistk2.ntx"}));
-  EXPECT_NE(fileBytes(path("a", "MASTPOS.dbf")).substr(4), fileBytes(path("c", "MASTPOS.dbf")).substr(4));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"MASTPOS.dbf", "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
+                                   "GROUP.dbf", "GROUP.ntx", "PETAKOD.dbf", "indistk.dbf",
+                                   "indistk.ntx", "indistk1.ntx", "indistk2.ntx"}));
+  EXPECT_NE(fileBytes(path("a", "MASTPOS.dbf")).substr(4),
+            fileBytes(path("c", "MASTPOS.dbf")).substr(4));
 }
 
 TEST_F(DemoShop, DefaultShopReachesEveryRuleAndCornerCase) {
@@ -63,7 +65,8 @@ TEST_F(DemoShop, DefaultShopReachesEveryRuleAndCornerCase) {
     for (const ItemRule& r : itemRules())
       if (plainRuleHolds(r, name, urt)) rulesHit.insert(r.number);
     const long g = seekLike(groups, "G_KODE", items.get(i, "M_GROUP"));
-    if (g < 0) ++missingGroup;
+    if (g < 0)
+      ++missingGroup;
     else
       for (std::string_view p : groupPrefixes())
         if (groups.get(size_t(g), "G_NAMA").starts_with(p)) groupPrefixesHit.insert(std::string(p));
@@ -95,9 +98,12 @@ TEST_F(DemoShop, ScalesAndEveryIndexIsSound) {
   writeDemoShop(realFileSystem(), dir, 20000, 4);
   const size_t count = readRawTable(dir + "/MASTPOS.dbf").records.size();
   EXPECT_EQ(count, 20000u);
-  for (const auto& [ntx, table] : {std::pair{"MASTPOS1", "MASTPOS"}, {"MASTPOS2", "MASTPOS"},
-                                   {"MASTPOS4", "MASTPOS"}, {"GROUP", "GROUP"},
-                                   {"indistk", "indistk"}, {"indistk1", "indistk"},
+  for (const auto& [ntx, table] : {std::pair{"MASTPOS1", "MASTPOS"},
+                                   {"MASTPOS2", "MASTPOS"},
+                                   {"MASTPOS4", "MASTPOS"},
+                                   {"GROUP", "GROUP"},
+                                   {"indistk", "indistk"},
+                                   {"indistk1", "indistk"},
                                    {"indistk2", "indistk"}}) {
     auto f = realFileSystem().open(dir + "/" + ntx + ".ntx", OpenAccess::Read);
     ASSERT_TRUE(f) << ntx;

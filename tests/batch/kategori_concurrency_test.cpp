@@ -3,8 +3,8 @@
 // the run before anything changes, and changes made by others while the job
 // runs survive it.
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>

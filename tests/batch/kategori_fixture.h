@@ -141,7 +141,9 @@ class KategoriFixture : public ::testing::Test {
 
   std::string screenRow(int r) const { return screen.rowText(r); }
   // Text at (row, col) of the screen, `n` characters.
-  std::string screenAt(int r, int c, size_t n) const { return screen.rowText(r).substr(size_t(c), n); }
+  std::string screenAt(int r, int c, size_t n) const {
+    return screen.rowText(r).substr(size_t(c), n);
+  }
 
   std::string dir;
   std::filesystem::path oldDir;

@@ -1,6 +1,8 @@
 // The category job end to end on a temp folder: the corner cases of the
 // rules and passes, every item of generated shops against a plain
 // computation, the screen, and the three ways to run it agreeing.
+#include "batch/kategori_job.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "batch/demo_shop.h"
 #include "batch/kategori_dry_run.h"
-#include "batch/kategori_job.h"
 #include "expected_codes.h"
 #include "kategori_fixture.h"
 
@@ -37,7 +38,7 @@ struct EdgeCase {
 
 TEST_F(KategoriJob, CornerCasesEndWithTheirCodes) {
   const std::vector<TestGroup> groups = {
-      {"G1", "TOPIX"}, {"G2", "SUSU FORMULA"}, {"G3", "baju bayi"},
+      {"G1", "TOPIX"},    {"G2", "SUSU FORMULA"}, {"G3", "baju bayi"},
       {"D1", "KOSMETIK"}, {"D1", "KAOS KAKI"},
   };
   const std::vector<TestAssignment> assignments = {
@@ -106,7 +107,8 @@ TEST_F(KategoriJob, EveryDemoItemGetsThePlainComputationsCode) {
     const auto plain = plainCodes();
     ASSERT_EQ(codes.size(), size_t(items < 0 ? kDefaultDemoItems : items));
     for (size_t i = 0; i < codes.size(); ++i)
-      ASSERT_EQ(codes[i], plain[i]) << "record " << i + 1 << " " << table("MASTPOS").get(i, "M_NAMA");
+      ASSERT_EQ(codes[i], plain[i])
+          << "record " << i + 1 << " " << table("MASTPOS").get(i, "M_NAMA");
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
   // Item codes run backwards, so MASTPOS1 visits records 4, 3, 2, 1.
   writeShop({{"KAPAS BULAT", "G2", "8991111111111", "ABCD"},
              {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},
-             {"JB BABY OIL", "G2", "8991234500000", "ABCD"},  // assignment, rules 9 and 42
+             {"JB BABY OIL", "G2", "8991234500000", "ABCD"},    // assignment, rules 9 and 42
              {"JB CREAM 50G", "G2", "8991111111135", "ABCD"}},  // rules 9 and 26
             {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {{"8991234500000", "9030"}});
   std::vector<size_t> marks;

@@ -1,7 +1,7 @@
 // The command line of kategori.
-#include <gtest/gtest.h>
-
 #include "batch/kategori_options.h"
+
+#include <gtest/gtest.h>
 
 namespace pos::testing {
 namespace {

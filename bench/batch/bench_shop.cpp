@@ -1,0 +1,178 @@
+#include "bench_shop.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "batch/demo_shop.h"
+#include "batch/kategori_job.h"
+#include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/runtime/context.h"
+#include "platform/runtime/error.h"
+#include "platform/screen/screen.h"
+#include "platform/table/lock_layout.h"
+#include "platform/table/workspace.h"
+
+namespace pos::bench {
+
+namespace {
+
+struct Shops {
+  std::string root;
+  std::map<long, std::string> folders;
+  Shops() {
+    char tmpl[] = "/tmp/poskatbenchXXXXXX";
+    root = mkdtemp(tmpl);
+  }
+  ~Shops() { std::filesystem::remove_all(root); }
+};
+Shops& shops() {
+  static Shops s;
+  return s;
+}
+
+class CountingFile : public File {
+ public:
+  CountingFile(std::unique_ptr<File> f, CallCounts& c) : f_(std::move(f)), c_(c) {}
+  size_t readAt(uint64_t o, void* b, size_t n) override {
+    ++c_.read;
+    return f_->readAt(o, b, n);
+  }
+  void writeAt(uint64_t o, const void* b, size_t n) override {
+    ++c_.write;
+    f_->writeAt(o, b, n);
+  }
+  uint64_t size() override { return f_->size(); }
+  void truncate(uint64_t s) override { f_->truncate(s); }
+  void sync() override { f_->sync(); }
+  bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
+    ++c_.lock;
+    if (o > locks::kBase && o < locks::kFileOffset + locks::kFileLength && l == 1 &&
+        f_->path().ends_with("MASTPOS.dbf"))
+      ++recordLocks;
+    return f_->tryLock(o, l, k);
+  }
+  void lockWait(uint64_t o, uint64_t l, LockKind k) override {
+    ++c_.lock;
+    f_->lockWait(o, l, k);
+  }
+  void unlock(uint64_t o, uint64_t l) override {
+    ++c_.unlock;
+    f_->unlock(o, l);
+  }
+  bool conflicts(uint64_t o, uint64_t l, LockKind k) override { return f_->conflicts(o, l, k); }
+  const std::string& path() const override { return f_->path(); }
+  static inline uint64_t recordLocks = 0;
+
+ private:
+  std::unique_ptr<File> f_;
+  CallCounts& c_;
+};
+
+// Keys never come; timed waits just pass.
+struct NoKeys : KeySource {
+  explicit NoKeys(Clock& c) : clock(c) {}
+  std::optional<int> read(int64_t us) override {
+    if (us < 0) throw RtError("no keyboard in a benchmark");
+    clock.sleepUs(us);
+    return std::nullopt;
+  }
+  Clock& clock;
+};
+
+struct Rethrow : ErrorHandler {
+  ErrorChoice decide(const RtError&) override { return ErrorChoice::Quit; }
+};
+
+}  // namespace
+
+std::unique_ptr<File> CountingFs::open(const std::string& p, OpenAccess a, std::string* why) {
+  auto f = inner_.open(p, a, why);
+  return f ? std::make_unique<CountingFile>(std::move(f), counts) : nullptr;
+}
+std::unique_ptr<File> CountingFs::openOrCreate(const std::string& p, std::string* why) {
+  auto f = inner_.openOrCreate(p, why);
+  return f ? std::make_unique<CountingFile>(std::move(f), counts) : nullptr;
+}
+
+const std::string& shopFolder(long items) {
+  auto& s = shops();
+  auto it = s.folders.find(items);
+  if (it != s.folders.end()) return it->second;
+  const std::string dir = s.root + "/shop" + std::to_string(items);
+  writeDemoShop(realFileSystem(), dir, items, 11);
+  std::filesystem::copy_file(dir + "/MASTPOS.dbf", dir + "/MASTPOS.generated");
+  return s.folders[items] = dir;
+}
+
+void resetShop(long items) {
+  const std::string& dir = shopFolder(items);
+  std::filesystem::copy_file(dir + "/MASTPOS.generated", dir + "/MASTPOS.dbf",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+JobRun runJob(long items) {
+  const std::string& dir = shopFolder(items);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  JobRun run;
+  {
+    CountingFs fs(realFileSystem());
+    SteadyClock clock;
+    NoKeys source(clock);
+    Keyboard keys(source, clock);
+    Rethrow errors;
+    Context ctx;
+    Screen screen(ctx.settings);
+    Workspace ws(fs, ctx.settings, errors, clock);
+    ctx.clock = &clock;
+    ctx.keys = &keys;
+    ctx.errors = &errors;
+    ctx.screen = &screen;
+    ctx.tables = &ws;
+    ctx.fs = &fs;
+    CountingFile::recordLocks = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto outcome = runKategori(ctx, {.unattended = true});
+    ws.closeAll();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!outcome.completed) throw std::runtime_error(outcome.inUseMessage);
+    run.calls = fs.counts;
+    run.recordLocks = CountingFile::recordLocks;
+    run.items = items;
+    run.codeCounts = outcome.codeCounts;
+  }
+  std::filesystem::current_path(old);
+  return run;
+}
+
+const JobRun& jobProfile(long items) {
+  static std::map<long, JobRun> profiles;
+  auto it = profiles.find(items);
+  if (it == profiles.end()) {
+    resetShop(items);
+    it = profiles.emplace(items, runJob(items)).first;
+  }
+  return it->second;
+}
+
+long peakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace pos::bench
+
+namespace pos::bench {
+
+std::map<std::string, std::map<long, double>>& timings() {
+  static std::map<std::string, std::map<long, double>> t;
+  return t;
+}
+
+}  // namespace pos::bench

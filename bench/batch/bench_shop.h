@@ -1,0 +1,62 @@
+#pragma once
+// Generated shops for the benchmarks, and the category job run headless on
+// them with every file call counted.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/os/file_system.h"
+
+namespace pos::bench {
+
+// A demo shop of `items` items, generated once per process in a temp folder
+// (removed at exit); the MASTPOS.dbf as generated is kept beside it.
+const std::string& shopFolder(long items);
+// Puts back MASTPOS.dbf as generated.
+void resetShop(long items);
+
+struct CallCounts {
+  uint64_t lock = 0, unlock = 0, read = 0, write = 0;
+};
+
+// The file seam with each call counted.
+class CountingFs : public FileSystem {
+ public:
+  explicit CountingFs(FileSystem& inner) : inner_(inner) {}
+  CallCounts counts;
+  std::unique_ptr<File> open(const std::string& p, OpenAccess a, std::string* why) override;
+  std::unique_ptr<File> openOrCreate(const std::string& p, std::string* why) override;
+  bool exists(const std::string& p) override { return inner_.exists(p); }
+  bool remove(const std::string& p) override { return inner_.remove(p); }
+  bool copy(const std::string& a, const std::string& b) override { return inner_.copy(a, b); }
+  std::optional<std::string> resolve(std::string_view n) override { return inner_.resolve(n); }
+
+ private:
+  FileSystem& inner_;
+};
+
+struct JobRun {
+  double seconds = 0;
+  CallCounts calls;
+  uint64_t recordLocks = 0;  // lock attempts on MASTPOS records
+  long items = 0;
+  std::map<std::string, long> codeCounts;
+};
+
+// The unattended job in the shop's folder, on the real file system.
+JobRun runJob(long items);
+
+// What the job does on a shop, from one run: kept for the other benchmarks.
+const JobRun& jobProfile(long items);
+
+long peakRssKb();
+
+}  // namespace pos::bench
+
+namespace pos::bench {
+
+// Seconds per run of each kind ("job", "sqlite", "floor") and shop size, for
+// the summary printed after the benchmarks.
+std::map<std::string, std::map<long, double>>& timings();
+
+}  // namespace pos::bench

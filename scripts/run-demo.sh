@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs kategori, in the terminal, on a fresh copy of the demo shop in
+# ./demo-run (removed and made again). Build first (scripts/build.sh);
+# another build folder may be given as the argument.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+dbftool="$build/src/app/dbftool"
+kategori="$build/src/app/kategori"
+for exe in "$dbftool" "$kategori"; do
+  [ -x "$exe" ] || { echo "$exe is missing: build first (bash scripts/build.sh)" >&2; exit 1; }
+done
+run="$root/demo-run"
+rm -rf "$run"
+"$dbftool" demo "$run"
+cd "$run"
+exec "$kategori"

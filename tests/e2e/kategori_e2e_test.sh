@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# kategori in a real terminal on a fresh demo shop: the prompt, the start
+# key, the completion line alone on the screen, the final key and a clean
+# exit; then every item's code is checked by an independent computation,
+# no other byte of MASTPOS.dbf has changed and index B is sound.
+set -uo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/tmux_lib.sh"
+kategori="$build/src/app/kategori"
+dbftool="$build/src/app/dbftool"
+[ -x "$kategori" ] && [ -x "$dbftool" ] || { echo "kategori or dbftool not built"; exit 1; }
+command -v python3 >/dev/null || { echo "python3 not installed: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'end_session; rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+
+"$dbftool" demo "$work/shop" >/dev/null || { echo "FAIL: dbftool demo"; exit 1; }
+cp -r "$work/shop" "$work/before"
+
+start_session "$work/shop" LANG=C.UTF-8 TERM=xterm-256color -- "$kategori"
+wait_row 1 0 "Press any key to continue..."
+keys x
+wait_row 10 10 "Ganti kategori selesai..!, enter"
+for r in $(seq 0 24); do
+  line=$(screen_row "$r")
+  case $r in
+    1) want="Press any key to continue...x" ;;
+    10) want="          Ganti kategori selesai..!, enter" ;;
+    *) want="" ;;
+  esac
+  [ "${line%"${line##*[! ]}"}" = "$want" ] || fail "row $r shows \"$line\""
+done
+keys Enter
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+end_session
+
+cd "$work/shop" || exit 1
+mkdir "$work/dump"
+for t in MASTPOS GROUP PETAKOD; do
+  "$dbftool" dump "$t" >"$work/dump/$(tr 'A-Z' 'a-z' <<<"$t").tsv" || { echo "FAIL: dump $t"; exit 1; }
+done
+python3 "$here/kategori_expected.py" "$here/../../src/batch/category_rules.cpp" \
+  "$work/before" "$work/shop" "$work/dump" || { echo "FAIL: codes or bytes"; exit 1; }
+"$dbftool" check PETAKOD B >/dev/null || { echo "FAIL: index B"; "$dbftool" check PETAKOD B; exit 1; }
+echo "kategori end-to-end: passed"
