@@ -3,10 +3,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
+#include "batch/category_matcher.h"
 #include "batch/demo_shop.h"
 #include "batch/kategori_job.h"
 #include "platform/keys/keyboard.h"
@@ -158,6 +162,64 @@ const JobRun& jobProfile(long items) {
     it = profiles.emplace(items, runJob(items)).first;
   }
   return it->second;
+}
+
+RawTable readRawTable(const std::string& path) {
+  auto f = realFileSystem().open(path, OpenAccess::Read);
+  if (!f) throw std::runtime_error("cannot open " + path);
+  RawTable t;
+  t.bytes.resize(f->size());
+  f->readAt(0, t.bytes.data(), t.bytes.size());
+  auto u16 = [&](size_t at) {
+    return size_t(uint8_t(t.bytes[at])) | size_t(uint8_t(t.bytes[at + 1])) << 8;
+  };
+  t.count = u16(4) | u16(6) << 16;
+  t.headerLen = u16(8);
+  t.recLen = u16(10);
+  size_t off = 1;
+  for (size_t at = 32; t.bytes[at] != '\x0D'; at += 32) {
+    const size_t w = uint8_t(t.bytes[at + 16]);
+    t.fields[std::string(t.bytes.c_str() + at)] = {off, w};
+    off += w;
+  }
+  return t;
+}
+
+const LiteralSteps& literalSteps(long items) {
+  static std::map<long, LiteralSteps> done;
+  if (auto it = done.find(items); it != done.end()) return it->second;
+  const std::string& dir = shopFolder(items);
+  const RawTable m = readRawTable(dir + "/MASTPOS.generated");
+  const RawTable g = readRawTable(dir + "/GROUP.dbf");
+  const RawTable p = readRawTable(dir + "/PETAKOD.dbf");
+  // A seek finds the first key that begins with the value cut to the key.
+  auto sortedColumn = [](const RawTable& t, const std::string& f) {
+    std::vector<std::pair<std::string, size_t>> v;
+    for (size_t i = 0; i < t.count; ++i) v.emplace_back(t.get(i, f), i);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  auto seek = [](const std::vector<std::pair<std::string, size_t>>& keys, std::string value)
+      -> const std::pair<std::string, size_t>* {
+    if (keys.empty()) return nullptr;
+    value.resize(std::min(value.size(), keys[0].first.size()));
+    auto it = std::lower_bound(keys.begin(), keys.end(), std::pair{value, size_t(0)});
+    return it != keys.end() && it->first.starts_with(value) ? &*it : nullptr;
+  };
+  const auto groups = sortedColumn(g, "G_KODE");
+  const auto barcodes = sortedColumn(p, "BARCODE");
+  const CategoryMatcher& rules = CategoryMatcher::standard();
+  std::vector<const ItemRule*> matched;
+  LiteralSteps n;
+  for (size_t i = 0; i < m.count; ++i) {
+    n.passOneLocks += 1;
+    if (auto grp = seek(groups, m.get(i, "M_GROUP")); grp && rules.groupMatches(g.get(grp->second, "G_NAMA")))
+      n.passOneLocks += 1;
+    if (seek(barcodes, m.get(i, "M_URT"))) n.passTwoLocks += 1;
+    rules.matchItem(m.get(i, "M_NAMA"), m.get(i, "M_URT"), matched);
+    n.passTwoLocks += matched.size();
+  }
+  return done[items] = n;
 }
 
 long peakRssKb() {

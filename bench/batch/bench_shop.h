@@ -51,6 +51,28 @@ const JobRun& jobProfile(long items);
 
 long peakRssKb();
 
+// A DBF file read whole, for figures computed beside the job.
+struct RawTable {
+  std::string bytes;
+  size_t headerLen = 0, recLen = 0, count = 0;
+  std::map<std::string, std::pair<size_t, size_t>> fields;  // offset, width
+  std::string get(size_t i, const std::string& f) const {
+    const auto [off, w] = fields.at(f);
+    return bytes.substr(headerLen + i * recLen + off, w);
+  }
+};
+RawTable readRawTable(const std::string& path);
+
+// What a literal reading of the job does on a shop, counted from the tables
+// as generated: its REC_LOCK steps in each pass (pass 1: the default and the
+// group rule; pass 2: the assignment and every matching item rule), however
+// many of them the engine serves without a call.
+struct LiteralSteps {
+  uint64_t passOneLocks = 0, passTwoLocks = 0;
+  uint64_t total() const { return passOneLocks + passTwoLocks; }
+};
+const LiteralSteps& literalSteps(long items);
+
 }  // namespace pos::bench
 
 namespace pos::bench {

@@ -1,7 +1,7 @@
 // The category job headless on generated shops of 10,000 to 1,000,000
 // items: items per second, file calls per item and peak memory. After all
 // benchmarks a summary sets the job beside the same work done as one SQL
-// UPDATE and beside the floor of the lock protocol.
+// UPDATE and beside the two floors of the lock protocol, calls per item included.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +23,9 @@ void BM_KategoriJob(benchmark::State& state) {
     state.SetIterationTime(last.seconds);
   }
   timings()["job"][items] = last.seconds;
+  timings()["job calls"][items] =
+      double(last.calls.lock + last.calls.unlock + last.calls.read + last.calls.write) /
+      double(items);
   state.SetItemsProcessed(state.iterations() * items);
   const double n = double(items);
   state.counters["locks/item"] = double(last.calls.lock) / n;
@@ -46,13 +49,19 @@ BENCHMARK(BM_KategoriJob)
 
 void printSummary() {
   auto& t = timings();
-  std::printf("\n%10s %12s %12s %12s %14s %14s\n", "items", "job s", "sqlite s", "floor s",
-              "job/sqlite", "job/floor");
+  auto get = [&](const char* kind, long items) {
+    return t[kind].count(items) ? t[kind][items] : 0.0;
+  };
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\n%9s %9s %9s %9s %10s %10s %10s %13s %19s\n", "items", "job s", "sqlite s",
+              "floor s", "floor+nav", "job/sqlite", "job/floor", "job/floor+nav",
+              "calls/item j|f|f+n");
   for (const auto& [items, job] : t["job"]) {
-    const double sql = t["sqlite"].count(items) ? t["sqlite"][items] : 0;
-    const double floor = t["floor"].count(items) ? t["floor"][items] : 0;
-    std::printf("%10ld %12.3f %12.3f %12.3f %14.1f %14.2f\n", items, job, sql, floor,
-                sql > 0 ? job / sql : 0.0, floor > 0 ? job / floor : 0.0);
+    const double sql = get("sqlite", items), floor = get("floor", items),
+                 nav = get("floor+nav", items);
+    std::printf("%9ld %9.3f %9.3f %9.3f %10.3f %10.1f %10.2f %13.2f %7.2f %5.2f %5.2f\n", items,
+                job, sql, floor, nav, ratio(job, sql), ratio(job, floor), ratio(job, nav),
+                get("job calls", items), get("floor calls", items), get("floor+nav calls", items));
   }
 }
 

@@ -15,37 +15,6 @@
 namespace pos::bench {
 namespace {
 
-struct Raw {
-  std::string bytes;
-  size_t headerLen = 0, recLen = 0, count = 0;
-  std::map<std::string, std::pair<size_t, size_t>> fields;  // offset, width
-  std::string get(size_t i, const std::string& f) const {
-    const auto [off, w] = fields.at(f);
-    return bytes.substr(headerLen + i * recLen + off, w);
-  }
-};
-
-Raw readTable(const std::string& path) {
-  auto f = realFileSystem().open(path, OpenAccess::Read);
-  if (!f) throw std::runtime_error("cannot open " + path);
-  Raw t;
-  t.bytes.resize(f->size());
-  f->readAt(0, t.bytes.data(), t.bytes.size());
-  auto u16 = [&](size_t at) {
-    return size_t(uint8_t(t.bytes[at])) | size_t(uint8_t(t.bytes[at + 1])) << 8;
-  };
-  t.count = u16(4) | u16(6) << 16;
-  t.headerLen = u16(8);
-  t.recLen = u16(10);
-  size_t off = 1;
-  for (size_t at = 32; t.bytes[at] != '\x0D'; at += 32) {
-    const size_t w = uint8_t(t.bytes[at + 16]);
-    t.fields[std::string(t.bytes.c_str() + at)] = {off, w};
-    off += w;
-  }
-  return t;
-}
-
 void exec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -55,7 +24,7 @@ void exec(sqlite3* db, const std::string& sql) {
   }
 }
 
-void load(sqlite3* db, const std::string& table, const Raw& t,
+void load(sqlite3* db, const std::string& table, const RawTable& t,
           const std::vector<std::string>& cols) {
   std::string create = "CREATE TABLE " + table + "(recno INTEGER PRIMARY KEY";
   std::string insert = "INSERT INTO " + table + " VALUES(?";
@@ -128,10 +97,10 @@ void BM_SqliteUpdate(benchmark::State& state) {
     state.PauseTiming();
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    const Raw m = readTable(dir + "/MASTPOS.generated");
+    const RawTable m = readRawTable(dir + "/MASTPOS.generated");
     load(db, "mastpos", m, {"M_NAMA", "M_GROUP", "M_URT", "M_VEND"});
-    load(db, "grp", readTable(dir + "/GROUP.dbf"), {"G_KODE", "G_NAMA"});
-    load(db, "petakod", readTable(dir + "/PETAKOD.dbf"), {"BARCODE", "KODE"});
+    load(db, "grp", readRawTable(dir + "/GROUP.dbf"), {"G_KODE", "G_NAMA"});
+    load(db, "petakod", readRawTable(dir + "/PETAKOD.dbf"), {"BARCODE", "KODE"});
     exec(db,
          "CREATE TABLE rules(number INTEGER, field TEXT, start INTEGER, prefix TEXT, len INTEGER, "
          "code TEXT)");

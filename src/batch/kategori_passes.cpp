@@ -1,7 +1,8 @@
 // The two passes of the category job. Every write of M_VEND is preceded by
 // its own REC_LOCK(0), even when the item is locked already: each lock writes
-// what is pending and reads the record again, so no write rests on a copy
-// that another workstation has changed meanwhile.
+// what is pending, and a lock taken anew reads the record again, so no write
+// rests on a copy that another workstation has changed meanwhile. An item
+// still held needs no new read: nobody else can have written it.
 #include <string>
 #include <vector>
 

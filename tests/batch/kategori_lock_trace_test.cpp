@@ -1,7 +1,10 @@
 // The lock protocol of the category job, read from the file seam: which
 // record is locked, written and released when. Other workstations see
-// exactly this, so it must follow the job step by step: one lock and one
-// write per step that writes, releases only where the job releases.
+// exactly this, so it must follow the job step by step: every step that
+// writes holds the item's lock and puts the previous step's change into the
+// file; a step on an item the job still holds keeps its lock (no release,
+// no gap for another workstation, no re-read of what cannot have changed);
+// releases only where the job releases.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,11 +92,12 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
   const auto one = events(marks[0], pass2);
   const auto two = events(pass2, marks[1]);
 
-  // Pass 1: the default, and the group rule's own lock and write.
+  // Pass 1: the default, and the group rule's write.
   for (uint32_t r : {1u, 3u, 4u}) EXPECT_EQ(count(of(one, r), "lock"), 1u) << "record " << r;
-  // 9999 under one lock; the next lock writes it and releases; 9006 under
-  // that lock, written and released by the release in area 1.
-  EXPECT_EQ(ops(of(one, 2), "lwu"), "lwulwu");
+  // Read, locked and read again; 9999 is written by the group rule's lock,
+  // which keeps the lock; 9006 is written and released by the release in
+  // area 1.
+  EXPECT_EQ(ops(of(one, 2), "rlwu"), "rlrwwu");
 
   // An item whose group did not match is still locked when the job has
   // moved on to the next item; it is released by the next item's lock.
@@ -109,7 +113,7 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
   // The matched item releases its own lock before moving on.
   {
     const auto mine = of(one, 2);
-    const size_t released = find(one, "unlock", 2, find(one, "lock", 2, find(one, "lock", 2) + 1));
+    const size_t released = find(one, "unlock", 2, find(one, "lock", 2));
     EXPECT_EQ(one[released].call, mine.back().call);
     EXPECT_LT(released, find(one, "read", 1, released));
     EXPECT_EQ(one[released + 1].op, "read") << "moved on before the next lock";
@@ -120,12 +124,12 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
   EXPECT_EQ(two[0].op, "unlock");
   EXPECT_EQ(two[0].recno, 1u);
 
-  // Pass 2: one lock per step that writes. Record 3: the assignment, released
-  // at once, then rule 9 and rule 42, each writing a different code.
-  EXPECT_EQ(ops(of(two, 3), "lu"), "lululu");
-  EXPECT_EQ(count(of(two, 3), "write"), 3u);
-  // Record 4: rules 9 and 26 write the same code, but each takes its lock.
-  EXPECT_EQ(ops(of(two, 4), "lu"), "lulu");
+  // Pass 2. Record 3: the assignment, written and released at once; rule 9
+  // locks again; rule 42 finds the item held, writes rule 9's code and
+  // keeps the lock; its own code goes out with the release.
+  EXPECT_EQ(ops(of(two, 3), "lwu"), "lwulwwu");
+  // Record 4: rules 9 and 26 give the same code: one write, one lock.
+  EXPECT_EQ(ops(of(two, 4), "lwu"), "lwu");
   // Nothing to write, nothing locked.
   EXPECT_EQ(count(of(two, 2), "lock"), 0u);
   EXPECT_EQ(count(of(two, 1), "lock"), 0u);

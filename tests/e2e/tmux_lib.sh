@@ -18,12 +18,26 @@ start_session() {
   shift
   E2E_RUN=$((E2E_RUN + 1))
   E2E_SOCKET="pos-e2e-$$-$E2E_RUN"  # a fresh server each time: a killed one may linger
-  tmx -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
+  # The pane must stay after the program ends so its status can be read; set
+  # before the program starts, since a quick exit would otherwise take the
+  # server with it.
+  # The server reads its configuration after the client returns: keep the file.
+  E2E_CONF=${E2E_CONF:-$(mktemp)}
+  echo "set -g remain-on-exit on" >"$E2E_CONF"
+  # tmux may show a pane dead before it knows the exit status, so a small
+  # shell records the status in a file.
+  E2E_STATUS=$(mktemp -u)
+  tmx -f "$E2E_CONF" new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
+    sh -c 'f=$1; shift; "$@"; echo $? >"$f.tmp"; mv "$f.tmp" "$f"' sh "$E2E_STATUS" \
     env "${envs[@]}" "$@"
-  tmx set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
 }
 
-end_session() { tmx kill-server 2>/dev/null || true; }
+end_session() {
+  tmx kill-server 2>/dev/null || true
+  [ -n "${E2E_CONF:-}" ] && rm -f "$E2E_CONF" && E2E_CONF=""
+  [ -n "${E2E_STATUS:-}" ] && rm -f "$E2E_STATUS"
+  return 0
+}
 
 screen_text() { tmx capture-pane -p -t "$E2E_SESSION"; }
 screen_row() { screen_text | sed -n "$(($1 + 1))p"; }
@@ -59,11 +73,10 @@ wait_gone() {
 
 # wait_exit: until the program ended; prints its exit status.
 wait_exit() {
-  local end=$((SECONDS + E2E_DEADLINE)) dead
+  local end=$((SECONDS + E2E_DEADLINE))
   while ((SECONDS < end)); do
-    dead=$(tmx display-message -p -t "$E2E_SESSION" '#{pane_dead} #{pane_dead_status}')
-    if [ "${dead%% *}" = 1 ]; then
-      echo "${dead#* }"
+    if [ -s "$E2E_STATUS" ]; then
+      cat "$E2E_STATUS"
       return 0
     fi
     sleep 0.05

@@ -42,9 +42,12 @@ TEST_F(CallBudget, RecordLockAndMoves) {
   ws.setField("CODE", Value("X"));
   EXPECT_EQ(measure([&] { ws.skip(1); }), (Calls{{"write", 1}, {"read", 1}}));
   EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"unlock", 1}, {"tryLock", 1}, {"read", 1}}));
+  // Locking the record the area holds: the pending change goes out, the
+  // lock stays and nothing is read again.
   ws.setField("CODE", Value("X"));
-  EXPECT_EQ(measure([&] { ws.recordLock(); }),
-            (Calls{{"write", 1}, {"unlock", 1}, {"tryLock", 1}, {"read", 1}}));
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"write", 1}}));
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), Calls{});
+  EXPECT_EQ(ws.field("CODE").str(), "X     ");
   ws.commit();
   ASSERT_TRUE(ws.recordLock());
   // Unchanged values write nothing, not even the header's date.

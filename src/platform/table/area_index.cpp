@@ -1,5 +1,9 @@
 #include "platform/table/area_index.h"
 
+#include <cctype>
+#include <cstring>
+
+#include "platform/table/dbf/dbf_header.h"
 #include "platform/table/record_names.h"
 #include "platform/table/work_area.h"
 
@@ -8,9 +12,57 @@ namespace pos {
 AreaIndex::AreaIndex(std::unique_ptr<NtxIndex> ntx, std::string path)
     : ntx_(std::move(ntx)), expr_(Expression::parse(ntx_->expression())), path_(std::move(path)) {}
 
+void AreaIndex::bindTable(const DbfHeader& header) {
+  const std::string& text = expr_.text();
+  // A name reached through an alias may be another area's field, whose
+  // value does not come from this record: such keys are always evaluated.
+  if (text.find("->") != std::string::npos) return;
+  spans_.clear();
+  // Every word of the text that names a field counts, also inside quotes
+  // or as a function name: a field too many only costs a compare.
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isalpha(c) && c != '_') {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+      ++j;
+    if (int f = header.fieldIndex(std::string_view(text).substr(i, j - i)); f >= 0)
+      spans_.push_back({header.fields[f].offset, header.fields[f].length});
+    i = j;
+  }
+  spansKnown_ = true;
+  if (auto name = expr_.singleField()) {
+    int f = header.fieldIndex(*name);
+    if (f >= 0 && header.fields[f].type == 'C') {
+      direct_ = true;
+      directField_ = {header.fields[f].offset, header.fields[f].length};
+    }
+  }
+}
+
 std::string AreaIndex::keyOf(const WorkArea& area, const char* record) const {
+  if (direct_) {
+    const size_t size = keySize();
+    std::string key(record + directField_.offset, std::min<size_t>(directField_.length, size));
+    key.resize(size, ' ');
+    return key;
+  }
   RecordNames names(area, record);
   return indexKeyBytes(expr_.eval(names), keySize(), decimals());
+}
+
+bool AreaIndex::keyMayDiffer(const std::string& a, const std::string& b) const {
+  if (!spansKnown_) return true;
+  for (const Span& s : spans_) {
+    if (size_t(s.offset) + s.length > a.size() || size_t(s.offset) + s.length > b.size())
+      return true;
+    if (std::memcmp(a.data() + s.offset, b.data() + s.offset, s.length) != 0) return true;
+  }
+  return false;
 }
 
 std::string AreaIndex::searchBytes(const Value& v) const {

@@ -2,6 +2,8 @@
 // An NTX index opened in a work area, with its key expression parsed once.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/table/expr/expression.h"
 #include "platform/table/ntx/ntx_index.h"
@@ -9,6 +11,7 @@
 namespace pos {
 
 class WorkArea;
+struct DbfHeader;
 
 class AreaIndex {
  public:
@@ -19,16 +22,34 @@ class AreaIndex {
   uint16_t keySize() const { return ntx_->keySize(); }
   int decimals() const { return ntx_->header().decimals; }
 
+  // Learns which bytes of the table's records the key is made of; without
+  // it every key is evaluated and every record change may move the key.
+  void bindTable(const DbfHeader& header);
+
   // The key of a record buffer of the area's table.
   std::string keyOf(const WorkArea& area, const char* record) const;
+  // False only when no byte the key expression reads differs between the
+  // two records, so that both give the same key.
+  bool keyMayDiffer(const std::string& a, const std::string& b) const;
   // Search bytes for a seek: character values as given, cut to the key
   // size (a prefix); other types as their full key.
   std::string searchBytes(const Value& v) const;
 
  private:
+  struct Span {
+    uint16_t offset = 0, length = 0;
+  };
+
   std::unique_ptr<NtxIndex> ntx_;
   Expression expr_;
   std::string path_;
+  // A key that is one character field of the record: its bytes, cut or
+  // padded with blanks to the key size, without evaluating the expression.
+  bool direct_ = false;
+  Span directField_;
+  // The fields the expression names; empty with !spansKnown_.
+  bool spansKnown_ = false;
+  std::vector<Span> spans_;
 };
 
 }  // namespace pos

@@ -80,6 +80,7 @@ void WorkArea::addIndex(std::string_view name) {
       ws_.fs().open(*path, table_->readOnly() ? OpenAccess::Read : OpenAccess::ReadWrite, &why);
   if (!file) throw RtError("Cannot open " + given + ": " + why, "open index", given, true, true);
   indexes_.push_back(std::make_unique<AreaIndex>(NtxIndex::open(std::move(file)), *path));
+  indexes_.back()->bindTable(table_->header());
   if (indexes_.size() == 1) order_ = 1;
 }
 
@@ -188,10 +189,19 @@ void WorkArea::setDeleted(bool d) {
 void WorkArea::flush() {
   if (!dirty_ || !table_) return;
   table_->writeRecord(recno_, rec_);
+  // A change outside the keys' fields (the usual case) cannot move a key.
+  bool keysMayMove = false;
+  for (auto& idx : indexes_) keysMayMove = keysMayMove || idx->keyMayDiffer(loaded_, rec_);
+  if (!keysMayMove) {
+    loaded_ = rec_;
+    dirty_ = false;
+    return;
+  }
   std::string old = std::move(loaded_);
   loaded_ = rec_;
   dirty_ = false;
   for (auto& idx : indexes_) {
+    if (!idx->keyMayDiffer(old, rec_)) continue;
     std::string oldKey = keyOf(*idx, old);
     std::string newKey = keyOf(*idx, rec_);
     if (oldKey == newKey) continue;
@@ -222,6 +232,17 @@ bool WorkArea::recordLock() {
   if (table_->exclusive() || fileLocked_) return true;
   if (table_->readOnly()) return false;  // a descriptor opened for reading takes no write lock
   flush();
+  if (!eof_ && holdsRecordLock(recno_)) {
+    // Already ours: while we hold the lock no other workstation can have
+    // locked, and so written, the record, and the flush just put our pending
+    // changes into the file, so a re-read would return the buffer as it is.
+    // Releasing and locking again would only open a gap in which another
+    // workstation could take the record. The area's other locks still go.
+    for (uint32_t r : recordLocks_)
+      if (r != recno_) table_->unlockRecord(r);
+    recordLocks_.assign(1, recno_);
+    return true;
+  }
   releaseRecordLocks();
   if (!table_->tryLockRecord(recno_)) return false;
   recordLocks_.push_back(recno_);

@@ -38,8 +38,24 @@ uint8_t dbfYearByte(int year) {
 }
 
 int DbfHeader::fieldIndex(std::string_view name) const {
+  // Fields are looked up by name for every value read or written; the hint
+  // spares the walk over all names. Names are stored in upper case and are
+  // mostly asked for that way.
+  if (name.empty()) return -1;
+  const unsigned h = static_cast<unsigned>(name.size()) * 7u +
+                     static_cast<unsigned char>(name.front() | 0x20) * 3u +
+                     static_cast<unsigned char>(name.back() | 0x20);
+  int16_t& hint = lookup_[h % lookup_.size()];
+  auto same = [&](const std::string& f) {
+    return f.size() == name.size() &&
+           (std::memcmp(f.data(), name.data(), f.size()) == 0 || equalsNoCase(f, name));
+  };
+  if (hint > 0 && size_t(hint) <= fields.size() && same(fields[hint - 1].name)) return hint - 1;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (equalsNoCase(fields[i].name, name)) return static_cast<int>(i);
+    if (same(fields[i].name)) {
+      if (i < 0x7FFF) hint = static_cast<int16_t>(i + 1);
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }

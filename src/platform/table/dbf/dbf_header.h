@@ -15,6 +15,7 @@
 //
 // Record n starts at header length + (n - 1) x record length; byte 0 of a
 // record is ' ' (live) or '*' (deleted). One 0x1A follows the last record.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,10 @@ struct DbfHeader {
 
   // Index of the field of that name (any letter case), -1 when none.
   int fieldIndex(std::string_view name) const;
+
+ private:
+  // Last answers by a hash of the name; checked against `fields` on use.
+  mutable std::array<int16_t, 64> lookup_{};
 };
 
 // Parses a header from the file's first bytes (at least the header length of

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/table/lock_layout.h"
@@ -66,7 +67,30 @@ struct NtxIndex::Impl {
   // step with what it wrote; false when the update found nothing to do.
   bool change(const std::function<std::optional<ntx::UpdateResult>(ntx::UpdateContext&)>& update);
 
+  // The leaf item the last descent ended on. Valid only while the header
+  // is the one the cache was filled under (the tree is then unchanged), so
+  // a skip from that entry to the next one in the same leaf needs no descent.
+  struct LeafCursor {
+    ntx::PagePtr leaf;
+    int item = 0;
+    uint32_t recno = 0;
+    std::string key;
+  };
+  void place(const ntx::PagePtr& leaf, int item);
+  // The entry after `at` when `at` is the cursor's and not last in its leaf.
+  std::optional<NtxEntry> stepInLeaf(const NtxEntry& at);
+
+  // Answers of earlier seeks under the same header: the tree is the same,
+  // so is the answer. Given up while it keeps missing (keys seen once).
+  std::optional<std::optional<NtxEntry>> seekAnswer(std::string_view prefix);
+  void rememberSeek(std::string_view prefix, const std::optional<NtxEntry>& e);
+  void forgetSeeks();
+
   NtxIndex& ix;
+  LeafCursor cursor;
+  std::unordered_map<std::string, std::optional<NtxEntry>> seeks;
+  size_t seekHits = 0;
+  bool seeksOff = false;
   std::array<uint8_t, ntx::kPageSize> headerBytes{};
   bool headerKnown = false;
   std::unordered_map<uint32_t, ntx::PagePtr> cache;

@@ -14,6 +14,7 @@ namespace {
 // Interior pages are few (about one in twenty) and on every path, so only
 // leaves are let go when the cache is full.
 constexpr size_t kCachePages = 4096;
+constexpr size_t kSeekAnswers = 256;
 
 NtxEntry entryAt(const NtxPage& p, int i) { return {std::string(p.key(i)), p.recno(i)}; }
 
@@ -33,6 +34,15 @@ std::unique_ptr<NtxIndex> NtxIndex::open(std::unique_ptr<File> file) {
 }
 
 void NtxIndex::Impl::refresh(const char* operation) {
+  if (headerKnown) {
+    // Only the bytes up to the unique flag mean anything (the rest is
+    // written as zeros and ignored), so they alone tell whether the tree is
+    // the one cached. Any change there reads and checks the whole page.
+    std::array<uint8_t, kUniqueOffset + 1> head;
+    if (ix.file_->readAt(0, head.data(), head.size()) == head.size() &&
+        std::memcmp(head.data(), headerBytes.data(), head.size()) == 0)
+      return;
+  }
   std::array<uint8_t, kPageSize> buf;
   if (ix.file_->readAt(0, buf.data(), kPageSize) != kPageSize)
     throwDamaged(path(), "file too short for a header", operation);
@@ -46,7 +56,34 @@ void NtxIndex::Impl::refresh(const char* operation) {
   headerKnown = true;
 }
 
+void NtxIndex::Impl::forgetSeeks() {
+  seeks.clear();
+  seekHits = 0;
+  seeksOff = false;
+}
+
+std::optional<std::optional<NtxEntry>> NtxIndex::Impl::seekAnswer(std::string_view prefix) {
+  if (seeksOff) return std::nullopt;
+  auto it = seeks.find(std::string(prefix));
+  if (it == seeks.end()) return std::nullopt;
+  ++seekHits;
+  return it->second;
+}
+
+void NtxIndex::Impl::rememberSeek(std::string_view prefix, const std::optional<NtxEntry>& e) {
+  if (seeksOff) return;
+  if (seeks.size() >= kSeekAnswers) {
+    const bool worthIt = seekHits >= kSeekAnswers / 4;
+    forgetSeeks();
+    seeksOff = !worthIt;
+    if (seeksOff) return;
+  }
+  seeks.emplace(std::string(prefix), e);
+}
+
 void NtxIndex::Impl::dropCache() {
+  forgetSeeks();
+  cursor.leaf.reset();
   cache.clear();
   interiorPages = 0;
   headerKnown = false;
@@ -98,10 +135,31 @@ std::optional<NtxEntry> NtxIndex::Impl::bound(std::string_view key, uint32_t rec
     // Everything below child i sorts before item i, so item i is the answer
     // unless the child holds a better one.
     if (i < p->count()) best = entryAt(*p, i);
-    if (p->isLeaf()) return best;
+    if (p->isLeaf()) {
+      if (i < p->count())
+        place(p, i);
+      else
+        cursor.leaf.reset();
+      return best;
+    }
     off = p->child(i);
   }
   throwDamaged(path(), "tree deeper than " + std::to_string(kMaxDepth) + " levels", operation);
+}
+
+void NtxIndex::Impl::place(const PagePtr& leaf, int item) {
+  cursor.leaf = leaf;
+  cursor.item = item;
+  cursor.recno = leaf->recno(item);
+  cursor.key.assign(leaf->key(item));
+}
+
+std::optional<NtxEntry> NtxIndex::Impl::stepInLeaf(const NtxEntry& at) {
+  if (!cursor.leaf || cursor.item + 1 >= cursor.leaf->count() || at.recno != cursor.recno ||
+      at.key != cursor.key)
+    return std::nullopt;
+  place(cursor.leaf, cursor.item + 1);
+  return NtxEntry{cursor.key, cursor.recno};
 }
 
 std::optional<NtxEntry> NtxIndex::Impl::below(std::string_view key, uint32_t recno, bool toEnd,
@@ -150,7 +208,11 @@ void NtxIndex::Impl::walk(std::vector<NtxEntry>& out) {
 std::optional<NtxEntry> NtxIndex::seek(std::string_view prefix) {
   IndexLock lock(*file_, LockKind::Shared);
   impl_->refresh("seek");
-  return impl_->seekPrefix(prefix);
+  if (prefix.size() > hdr_.keySize) prefix = prefix.substr(0, hdr_.keySize);
+  if (auto known = impl_->seekAnswer(prefix)) return *known;
+  auto e = impl_->seekPrefix(prefix);
+  impl_->rememberSeek(prefix, e);
+  return e;
 }
 
 std::optional<NtxEntry> NtxIndex::first() {
@@ -168,6 +230,7 @@ std::optional<NtxEntry> NtxIndex::last() {
 std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
   IndexLock lock(*file_, LockKind::Shared);
   impl_->refresh("skip");
+  if (auto e = impl_->stepInLeaf(at)) return e;
   return impl_->bound(at.key, at.recno, true, "skip");
 }
 
@@ -193,6 +256,9 @@ std::vector<NtxEntry> NtxIndex::all() {
 
 bool NtxIndex::Impl::change(
     const std::function<std::optional<UpdateResult>(UpdateContext&)>& update) {
+  // The pages are about to change.
+  cursor.leaf.reset();
+  forgetSeeks();
   try {
     refresh("update index");
     UpdateContext ctx{*ix.file_, ix.hdr_, headerBytes,
