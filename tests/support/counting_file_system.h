@@ -10,7 +10,7 @@
 namespace pos::testing {
 
 struct FsCall {
-  std::string op;  // read write lock lockwait unlock conflicts open
+  std::string op;  // open read write size truncate sync lock lockwait unlock conflicts
   std::string path;
   uint64_t offset = 0;
   uint64_t length = 0;
@@ -54,9 +54,18 @@ class CountingFileSystem : public FileSystem {
       log_.push_back({"write", f_->path(), o, n});
       f_->writeAt(o, b, n);
     }
-    uint64_t size() override { return f_->size(); }
-    void truncate(uint64_t s) override { f_->truncate(s); }
-    void sync() override { f_->sync(); }
+    uint64_t size() override {
+      log_.push_back({"size", f_->path()});
+      return f_->size();
+    }
+    void truncate(uint64_t s) override {
+      log_.push_back({"truncate", f_->path(), s});
+      f_->truncate(s);
+    }
+    void sync() override {
+      log_.push_back({"sync", f_->path()});
+      f_->sync();
+    }
     bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
       bool ok = f_->tryLock(o, l, k);
       log_.push_back({"lock", f_->path(), o, l, ok});

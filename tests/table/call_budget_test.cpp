@@ -1,14 +1,14 @@
 // The file calls each common operation may make on a shared table.
 #include <gtest/gtest.h>
 
-#include "counting_file_system.h"
+#include "support/counting_file_system.h"
 #include "dbf_fixture.h"
 #include "table_test_support.h"
 
 namespace pos {
 namespace {
 
-using test::CountingFileSystem;
+using testing::CountingFileSystem;
 
 class CallBudget : public ::testing::Test {
  protected:
@@ -20,12 +20,16 @@ class CallBudget : public ::testing::Test {
     ws.use(dir / "T");
     ASSERT_TRUE(ws.used());
   }
-  std::map<std::string, int> measure(const std::function<void()>& op) {
-    fs.reset();
-    op();
-    return fs.calls;
-  }
   using Calls = std::map<std::string, int>;
+  // The calls an operation makes, counted by kind.
+  Calls measure(const std::function<void()>& op) {
+    fs.calls.clear();
+    op();
+    Calls out;
+    for (const auto& c : fs.calls)
+      ++out[c.op == "lock" ? "tryLock" : c.op == "lockwait" ? "lockWait" : c.op];
+    return out;
+  }
   test::TempDir dir;
   CountingFileSystem fs{realFileSystem()};
   Settings settings;
@@ -81,7 +85,7 @@ TEST_F(CallBudget, SkipInIndexOrder) {
   ws.skip(7);
   // index lock, index header, index unlock, the record
   Calls c = measure([&] { ws.skip(1); });
-  EXPECT_EQ(fs.total(), 4) << ::testing::PrintToString(c);
+  EXPECT_EQ(fs.calls.size(), 4u) << ::testing::PrintToString(c);
   EXPECT_EQ(c["read"], 2);
 }
 
