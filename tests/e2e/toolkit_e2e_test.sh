@@ -48,4 +48,14 @@ for locale in C C.UTF-8; do
     end_session
   done
 done
+# SIGTERM while a box waits: the terminal comes back and the status says so.
+start_session "$work" LANG=C.UTF-8 TERM=xterm-256color -- \
+  bash -c 'echo before-the-toolkit; "$0" call MESS "Tunggu"; echo "status=$?"; exec sleep 600' "$tk"
+wait_row 22 35 "Tunggu"
+pkill -TERM -f "$tk call MESS Tunggu" || fail "no toolkit process to stop"
+wait_has "status=143"
+[ "$(screen_row 0)" = "before-the-toolkit" ] || fail "SIGTERM: earlier screen not back"
+screen_text | grep -q "═" && fail "SIGTERM: frame left on the terminal"
+end_session
+
 echo "toolkit end-to-end: passed"
