@@ -19,6 +19,7 @@
 #include "platform/tone/tone.h"
 #include "raw_dbf.h"
 #include "support/counting_file_system.h"
+#include "support/toolkit_fixture.h"
 
 namespace pos::testing {
 
@@ -50,26 +51,10 @@ struct TestAssignment {
   std::string barcode, kode;
 };
 
-class KategoriFixture : public ::testing::Test {
+class KategoriFixture : public ToolkitFixture {
  protected:
-  KategoriFixture() {
-    char tmpl[] = "/tmp/poskatXXXXXX";
-    dir = mkdtemp(tmpl);
-    oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    ctx.clock = &clock;
-    ctx.keys = &keys;
-    ctx.errors = &errors;
-    ctx.screen = &screen;
-    ctx.tone = &tone;
-    ctx.tables = &ws;
-    ctx.fs = &fs;
-  }
-  ~KategoriFixture() override {
-    ws.closeAll();
-    std::filesystem::current_path(oldDir);
-    std::filesystem::remove_all(dir);
-  }
+  // Errors quit here: a test sees the RtError that would end the job.
+  KategoriFixture() { errors.takeDefault = false; }
 
   // Items get codes I0001, I0002, ... in reverse record order, so that
   // MASTPOS1 order is not record order.
@@ -144,18 +129,6 @@ class KategoriFixture : public ::testing::Test {
   std::string screenAt(int r, int c, size_t n) const {
     return screen.rowText(r).substr(size_t(c), n);
   }
-
-  std::string dir;
-  std::filesystem::path oldDir;
-  Context ctx;
-  VirtualClock clock;
-  CountingFileSystem fs{realFileSystem()};
-  ScriptedKeys script{clock};
-  Keyboard keys{script, clock};
-  Screen screen{ctx.settings};
-  RecordingToneSink tone{clock};
-  QuittingErrors errors;
-  Workspace ws{fs, ctx.settings, errors, clock};
 };
 
 }  // namespace pos::testing

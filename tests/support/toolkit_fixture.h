@@ -24,12 +24,14 @@
 
 namespace pos::testing {
 
-// Records errors; answers Default where allowed, else throws them on.
+// Records errors; answers Default where allowed (when takeDefault), else
+// quits, which a test sees as the RtError thrown on.
 struct RecordingErrors : ErrorHandler {
   std::vector<RtError> seen;
+  bool takeDefault = true;
   ErrorChoice decide(const RtError& e) override {
     seen.push_back(e);
-    if (e.canDefault) return ErrorChoice::Default;
+    if (takeDefault && e.canDefault) return ErrorChoice::Default;
     return ErrorChoice::Quit;
   }
 };
