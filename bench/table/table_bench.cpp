@@ -108,9 +108,11 @@ void BM_SeekWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekWarm);
 
-void BM_SkipAllInIndexOrder(benchmark::State& state) {
+// Arg 1: in index order (index lock, header read, unlock, record read each);
+// arg 0: in record order.
+void BM_SkipAll(benchmark::State& state) {
   for (auto _ : state) {
-    Env e(true);
+    Env e(state.range(0) != 0);
     e.fs.calls.clear();
     size_t n = 0;
     for (e.ws->goTop(); !e.ws->eof(); e.ws->skip(1)) ++n;
@@ -119,20 +121,7 @@ void BM_SkipAllInIndexOrder(benchmark::State& state) {
     state.counters["records_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
   }
 }
-BENCHMARK(BM_SkipAllInIndexOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_SkipAllInRecordOrder(benchmark::State& state) {
-  for (auto _ : state) {
-    Env e(false);
-    e.fs.calls.clear();
-    size_t n = 0;
-    for (e.ws->goTop(); !e.ws->eof(); e.ws->skip(1)) ++n;
-    if (n != kItems) state.SkipWithError("wrong count");
-    e.report(state, n);
-    state.counters["records_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
-  }
-}
-BENCHMARK(BM_SkipAllInRecordOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SkipAll)->ArgName("indexOrder")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
