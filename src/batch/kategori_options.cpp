@@ -34,7 +34,7 @@ std::string kategoriHelp() {
          "\n"
          "  (no option)    the job in the terminal: a key to start, a key to end\n"
          "  --dry-run      shows the items whose code would change and a count per\n"
-         "                 code; opens the tables read-only, takes no lock, does not\n"
+         "                 code; opens the tables read-only, locks no record, does not\n"
          "                 rebuild index B and changes no file\n"
          "  --unattended   the same job without a terminal and without key waits,\n"
          "                 for scheduled runs; prints a count per code. Exit status\n"
