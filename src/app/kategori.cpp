@@ -1,5 +1,7 @@
 // kategori: the category batch. Without arguments the interactive job in the
 // terminal; --dry-run and --unattended for looking ahead and scheduled runs.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
       return unattended();
     case pos::KategoriMode::Interactive:
       break;
+  }
+  // The job waits for keys on a 25x80 screen: without a terminal it would
+  // open and reindex the tables and then stop at its first key wait.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("kategori: needs a terminal for its screen and keys; for scheduled runs use "
+               "kategori --unattended\n",
+               stderr);
+    return 2;
   }
   auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
   pos::MAIN(rt->ctx);

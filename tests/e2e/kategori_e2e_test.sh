@@ -44,4 +44,10 @@ done
 python3 "$here/kategori_expected.py" "$here/../../src/batch/category_rules.cpp" \
   "$work/before" "$work/shop" "$work/dump" || { echo "FAIL: codes or bytes"; exit 1; }
 "$dbftool" check PETAKOD B >/dev/null || { echo "FAIL: index B"; "$dbftool" check PETAKOD B; exit 1; }
+# Without a terminal the job refuses before it touches a file.
+cp -r "$work/before" "$work/noterm"
+(cd "$work/noterm" && "$kategori" </dev/null >/dev/null 2>"$work/noterm.err")
+[ $? = 2 ] || { echo "FAIL: kategori without a terminal: status"; exit 1; }
+grep -q -- "--unattended" "$work/noterm.err" || { echo "FAIL: no hint at --unattended"; exit 1; }
+diff -r "$work/before" "$work/noterm" >/dev/null || { echo "FAIL: files changed without a terminal"; exit 1; }
 echo "kategori end-to-end: passed"
