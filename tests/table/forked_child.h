@@ -68,15 +68,28 @@ class ForkedChild {
   void kill() { ::kill(pid_, SIGKILL); }
   // Exit status, or 128 + signal.
   int wait() {
+    if (!reaped_) {
+      int st = 0;
+      ::waitpid(pid_, &st, 0);
+      reap(st);
+    }
+    return status_;
+  }
+  // True once the child has ended; does not wait.
+  bool finished() {
     int st = 0;
-    ::waitpid(pid_, &st, 0);
-    reaped_ = true;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    if (!reaped_ && ::waitpid(pid_, &st, WNOHANG) == pid_) reap(st);
+    return reaped_;
   }
 
  private:
+  void reap(int st) {
+    reaped_ = true;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
   pid_t pid_ = -1;
   bool reaped_ = false;
+  int status_ = -1;
   int fromChild_ = -1, toChild_ = -1;
 };
 
