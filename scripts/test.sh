@@ -4,7 +4,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" || exit 1
-total_pass=0 total_fail=0 status=0
+total_pass=0 total_fail=0 total_skip=0 status=0
 for kind in release asan; do
   echo "=== $kind build"
   dir=$(bash "$root/scripts/build.sh" "$kind") || { echo "build ($kind) failed"; exit 1; }
@@ -15,9 +15,11 @@ for kind in release asan; do
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   failed=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   if [ -z "$line" ]; then total=0 failed=1 status=1; fi
-  total_pass=$((total_pass + total - failed))
+  skipped=$(grep -c '(Skipped)' "$log")
+  total_pass=$((total_pass + total - failed - skipped))
+  total_skip=$((total_skip + skipped))
   total_fail=$((total_fail + failed))
   rm -f "$log"
 done
-echo "tests: $total_pass passed, $total_fail failed"
+echo "tests: $total_pass passed, $total_fail failed, $total_skip skipped"
 exit $status
