@@ -23,6 +23,11 @@ for locale in C C.UTF-8; do
     wait_row 22 27 "Data sudah di backup.!"
     [ "$(screen_row 21)" = "$top" ] || fail "$what: top edge of the frame: $(screen_row 21)"
     [ "$(screen_row 23)" = "$bottom" ] || fail "$what: bottom edge of the frame: $(screen_row 23)"
+    # Black on white frame, blinking red text (colour display).
+    coloured=$(tmx capture-pane -p -e -t "$E2E_SESSION" | sed -n 23p)
+    [[ "$coloured" == $'\e[30m\e[47m'* ]] || fail "$what: frame not black on white: $(cat -v <<<"$coloured")"
+    [[ "$coloured" == *$'\e[5m\e[31mData sudah di backup.!'* ]] ||
+      fail "$what: text not blinking red: $(cat -v <<<"$coloured")"
     r22=$(screen_row 22)
     [ "${r22:0:1}${r22:78:1}" = "││" ] || fail "$what: side edges on row 22"
     keys Enter
