@@ -44,6 +44,21 @@ done
 python3 "$here/kategori_expected.py" "$here/../../src/batch/category_rules.cpp" \
   "$work/before" "$work/shop" "$work/dump" || { echo "FAIL: codes or bytes"; exit 1; }
 "$dbftool" check PETAKOD B >/dev/null || { echo "FAIL: index B"; "$dbftool" check PETAKOD B; exit 1; }
+# A folder without the tables: the general error alert, Quit, status 1, the
+# error on standard error and the terminal given back.
+mkdir "$work/empty"
+start_session "$work/empty" LANG=C.UTF-8 TERM=xterm-256color -- \
+  sh -c '"$0" 2>"$1"' "$kategori" "$work/empty.err"
+wait_has "File not found: MASTPOS.dbf"
+wait_has "Quit    Retry    Default"
+keys q
+status=$(wait_exit)
+[ "$status" = 1 ] || fail "alert Quit: exit status $status"
+screen_text | grep -q "Quit" && fail "alert left on the terminal"
+end_session
+grep -q "Error: File not found: MASTPOS.dbf" "$work/empty.err" || { echo "FAIL: no error on stderr"; exit 1; }
+grep -q "Called from MAIN" "$work/empty.err" || { echo "FAIL: no call chain on stderr"; exit 1; }
+
 # Without a terminal the job refuses before it touches a file.
 cp -r "$work/before" "$work/noterm"
 (cd "$work/noterm" && "$kategori" </dev/null >/dev/null 2>"$work/noterm.err")
