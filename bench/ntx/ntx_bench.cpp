@@ -22,31 +22,36 @@ namespace {
 
 using pos::NtxEntry;
 using pos::NtxIndex;
+using pos::NtxKeyList;
 
 constexpr size_t kEntries = 1'000'000;
 constexpr uint16_t kKeySize = 13;
 
 // Barcode-like keys: 13 digits, with about one key in ten repeated.
-const std::vector<NtxEntry>& keys() {
-  static const std::vector<NtxEntry> k = [] {
+// The million keys, packed as a table's index build holds them (13 + 4
+// bytes an entry); every tenth repeats an earlier key.
+const NtxKeyList& keyList() {
+  static const NtxKeyList k = [] {
     std::mt19937_64 rng(2024);
-    std::vector<NtxEntry> v;
+    NtxKeyList v(kKeySize);
     v.reserve(kEntries);
     for (size_t i = 0; i < kEntries; ++i) {
       const auto recno = static_cast<uint32_t>(i + 1);
       if (i % 10 == 9) {
-        v.push_back({v[rng() % i].key, recno});
+        v.add(std::string(v.key(rng() % i)), recno);
         continue;
       }
       char buf[32];
       std::snprintf(buf, sizeof buf, "%013llu",
                     static_cast<unsigned long long>(rng() % 10'000'000'000'000ULL));
-      v.push_back({std::string(buf, kKeySize), recno});
+      v.add(std::string_view(buf, kKeySize), recno);
     }
     return v;
   }();
   return k;
 }
+
+std::string keyAt(size_t i) { return std::string(keyList().key(i)); }
 
 const std::string& folder() {
   static const std::string dir = [] {
@@ -73,22 +78,18 @@ double peakRssMb() {
 const std::string& builtIndex() {
   static const std::string name = [] {
     auto f = openIndexFile("million.ntx");
-    NtxIndex::build(*f, "BARCODE", kKeySize, 0, keys());
+    NtxIndex::build(*f, "BARCODE", 0, keyList());
     return std::string("million.ntx");
   }();
   return name;
 }
 
+// Peak memory over the packed key list (rss_before) is what the build adds.
 void BM_Build(benchmark::State& state) {
-  const auto& all = keys();
+  const auto& all = keyList();
   const double before = peakRssMb();
   auto f = openIndexFile("build.ntx");
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<NtxEntry> copy = all;
-    state.ResumeTiming();
-    NtxIndex::build(*f, "BARCODE", kKeySize, 0, std::move(copy));
-  }
+  for (auto _ : state) NtxIndex::build(*f, "BARCODE", 0, all);
   state.counters["peak_rss_MB"] = peakRssMb();
   state.counters["rss_before_MB"] = before;
   state.counters["index_MB"] = static_cast<double>(f->size()) / (1024.0 * 1024.0);
@@ -100,7 +101,7 @@ BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5
 std::vector<std::string> probes() {
   std::mt19937 rng(7);
   std::vector<std::string> p;
-  for (int i = 0; i < 4096; ++i) p.push_back(keys()[rng() % kEntries].key);
+  for (int i = 0; i < 4096; ++i) p.push_back(keyAt(rng() % kEntries));
   return p;
 }
 
@@ -140,12 +141,12 @@ BENCHMARK(BM_NextThroughAll)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 void BM_InsertRemove(benchmark::State& state) {
   auto f = openIndexFile("updates.ntx");
-  NtxIndex::build(*f, "BARCODE", kKeySize, 0, keys());
+  NtxIndex::build(*f, "BARCODE", 0, keyList());
   auto ix = NtxIndex::open(std::move(f));
   std::mt19937 rng(11);
   uint32_t recno = kEntries;
   for (auto _ : state) {
-    NtxEntry e{keys()[rng() % kEntries].key, ++recno};
+    NtxEntry e{keyAt(rng() % kEntries), ++recno};
     ix->insert(e);
     ix->remove(e);
   }
@@ -156,7 +157,9 @@ BENCHMARK(BM_InsertRemove)->Repetitions(3);
 int dumpKeys(const char* path) {
   FILE* out = std::fopen(path, "w");
   if (!out) return 1;
-  for (const auto& e : keys()) std::fprintf(out, "%s %010u\n", e.key.c_str(), e.recno);
+  const auto& all = keyList();
+  for (size_t i = 0; i < all.size(); ++i)
+    std::fprintf(out, "%s %010u\n", keyAt(i).c_str(), all.recnos[i]);
   return std::fclose(out) == 0 ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 // a record being changed elsewhere is read either old or new, and that
 // writer updates the index itself once its change is done.
 #include <algorithm>
+#include <optional>
 
 #include "platform/runtime/error.h"
 #include "platform/table/record_names.h"
@@ -62,8 +63,8 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
   const uint16_t rl = table_->recordLength();
   const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
 
-  std::vector<NtxEntry> entries;
-  entries.reserve(n);
+  // Packed keys: about key size + 4 bytes a record while the table is read.
+  std::optional<NtxKeyList> keys;
   std::string chunk;
   KeyShape shape;
   bool shaped = false;
@@ -71,6 +72,7 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
     std::string blank = table_->blankRecord();
     RecordNames names(*this, blank.data());
     shape = keyShape(expr.eval(names), expr, table_->header(), alias_);
+    keys.emplace(shape.size);
   }
   for (uint32_t first = 1; first <= n; first += perChunk) {
     uint32_t count = std::min(perChunk, n - first + 1);
@@ -81,8 +83,10 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
       if (!shaped) {
         shape = keyShape(v, expr, table_->header(), alias_);
         shaped = true;
+        keys.emplace(shape.size);
+        keys->reserve(n);
       }
-      entries.push_back({indexKeyBytes(v, shape.size, shape.decimals), first + i});
+      keys->add(indexKeyBytes(v, shape.size, shape.decimals), first + i);
     }
   }
 
@@ -97,7 +101,7 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
   if (!file) {
     throw RtError("Cannot create index " + given + ": " + why, "create index", given, true, true);
   }
-  NtxIndex::build(*file, exprText, shape.size, shape.decimals, std::move(entries));
+  NtxIndex::build(*file, exprText, shape.decimals, *keys);
 }
 
 }  // namespace pos

@@ -18,20 +18,21 @@ struct SortRec {
   uint32_t idx;
 };
 
-std::vector<SortRec> sortedOrder(const std::vector<NtxEntry>& entries, uint16_t keySize) {
-  std::vector<SortRec> recs(entries.size());
+std::vector<SortRec> sortedOrder(const NtxKeyList& list) {
+  const uint16_t keySize = list.keySize;
+  std::vector<SortRec> recs(list.size());
   const size_t head = std::min<size_t>(keySize, 8);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const auto* k = reinterpret_cast<const uint8_t*>(entries[i].key.data());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto* k = reinterpret_cast<const uint8_t*>(list.key(i).data());
     uint64_t p = 0;
     for (size_t b = 0; b < 8; ++b) p = (p << 8) | (b < head ? k[b] : 0);
-    recs[i] = {p, entries[i].recno, static_cast<uint32_t>(i)};
+    recs[i] = {p, list.recnos[i], static_cast<uint32_t>(i)};
   }
   const size_t rest = keySize > 8 ? keySize - 8u : 0u;
   std::sort(recs.begin(), recs.end(), [&](const SortRec& a, const SortRec& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (rest) {
-      int c = std::memcmp(entries[a.idx].key.data() + 8, entries[b.idx].key.data() + 8, rest);
+      int c = std::memcmp(list.key(a.idx).data() + 8, list.key(b.idx).data() + 8, rest);
       if (c != 0) return c < 0;
     }
     return a.recno < b.recno;
@@ -140,21 +141,37 @@ class TreeWriter {
 
 void NtxIndex::build(File& file, std::string_view expression, uint16_t keySize, uint16_t decimals,
                      std::vector<NtxEntry> entries) {
+  if (keySize < 1 || keySize > kMaxBuildKeySize)
+    throwUsage(file.path(), "Key size " + std::to_string(keySize) + " not possible in an index",
+               "create index");
+  NtxKeyList list(keySize);
+  list.reserve(entries.size());
+  for (const NtxEntry& e : entries) {
+    if (e.key.size() != keySize)
+      throwUsage(file.path(),
+                 "Key length " + std::to_string(e.key.size()) + " differs from key size " +
+                     std::to_string(keySize),
+                 "create index");
+    list.add(e.key, e.recno);
+  }
+  entries = {};
+  build(file, expression, decimals, list);
+}
+
+void NtxIndex::build(File& file, std::string_view expression, uint16_t decimals,
+                     const NtxKeyList& keys) {
   const std::string& path = file.path();
+  const uint16_t keySize = keys.keySize;
   if (keySize < 1 || keySize > kMaxBuildKeySize)
     throwUsage(path, "Key size " + std::to_string(keySize) + " not possible in an index",
                "create index");
   if (expression.size() >= kExpressionBytes)
     throwUsage(path, "Key expression too long", "create index");
-  for (const NtxEntry& e : entries)
-    if (e.key.size() != keySize)
-      throwUsage(path,
-                 "Key length " + std::to_string(e.key.size()) + " differs from key size " +
-                     std::to_string(keySize),
-                 "create index");
+  if (keys.keys.size() != keys.size() * keySize)
+    throwUsage(path, "Key list does not match the key size", "create index");
 
   NtxHeaderInfo h = makeHeader(expression, keySize, decimals);
-  std::vector<SortRec> order = sortedOrder(entries, keySize);
+  std::vector<SortRec> order = sortedOrder(keys);
 
   IndexLock lock(file, LockKind::Exclusive);
   // Other processes keep pages cached under the old counter: move it on.
@@ -165,8 +182,8 @@ void NtxIndex::build(File& file, std::string_view expression, uint16_t keySize, 
   else
     h.counter = 1;
 
-  TreeWriter writer(file, Geometry::of(h), planLevels(entries.size(), h.maxKeys));
-  for (const SortRec& r : order) writer.add(r.recno, entries[r.idx].key);
+  TreeWriter writer(file, Geometry::of(h), planLevels(keys.size(), h.maxKeys));
+  for (const SortRec& r : order) writer.add(r.recno, keys.key(r.idx));
   auto [root, size] = writer.finish();
   h.root = root;
 

@@ -19,6 +19,28 @@ struct NtxEntry {
   uint32_t recno = 0;
 };
 
+// The keys of a whole table for a build, packed: keySize bytes a key, with
+// its record number. About keySize + 4 bytes an entry.
+struct NtxKeyList {
+  explicit NtxKeyList(uint16_t size) : keySize(size) {}
+  uint16_t keySize;
+  std::string keys;
+  std::vector<uint32_t> recnos;
+
+  size_t size() const { return recnos.size(); }
+  std::string_view key(size_t i) const { return {keys.data() + i * keySize, keySize}; }
+  void reserve(size_t n) {
+    keys.reserve(n * keySize);
+    recnos.reserve(n);
+  }
+  // The key is cut or padded with blanks to keySize.
+  void add(std::string_view key, uint32_t recno) {
+    keys.append(key.substr(0, keySize));
+    if (key.size() < keySize) keys.append(keySize - key.size(), ' ');
+    recnos.push_back(recno);
+  }
+};
+
 struct NtxHeaderInfo {
   uint16_t signature = 6;
   uint16_t counter = 0;
@@ -44,6 +66,10 @@ class NtxIndex {
   // an empty/new file).
   static void build(File& file, std::string_view expression, uint16_t keySize, uint16_t decimals,
                     std::vector<NtxEntry> entries);
+  // The same from packed keys, which a build of a large table should use:
+  // besides the list it needs 16 bytes an entry to sort.
+  static void build(File& file, std::string_view expression, uint16_t decimals,
+                    const NtxKeyList& keys);
 
   const NtxHeaderInfo& header() const { return hdr_; }
   uint16_t keySize() const { return hdr_.keySize; }
