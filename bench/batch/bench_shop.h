@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/os/file_system.h"
 
 namespace pos::bench {
@@ -80,5 +82,11 @@ namespace pos::bench {
 // Seconds per run of each kind ("job", "sqlite", "floor") and shop size, for
 // the summary printed after the benchmarks.
 std::map<std::string, std::map<long, double>>& timings();
+
+// The shop sizes every benchmark of the job runs on, once each, timed by hand.
+inline void shopSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseManualTime()->Unit(
+      benchmark::kMillisecond);
+}
 
 }  // namespace pos::bench

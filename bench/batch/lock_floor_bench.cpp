@@ -129,20 +129,8 @@ void BM_LockProtocolFloorWithNavigation(benchmark::State& state) {
   report(state, "floor+nav", items, s, 2 * 4 + 4 * double(steps.total()) / double(items) + 8);
 }
 
-BENCHMARK(BM_LockProtocolFloor)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LockProtocolFloorWithNavigation)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockProtocolFloor)->Apply(shopSizes);
+BENCHMARK(BM_LockProtocolFloorWithNavigation)->Apply(shopSizes);
 
 }  // namespace
 }  // namespace pos::bench

@@ -138,13 +138,7 @@ void BM_SqliteUpdate(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * items);
 }
-BENCHMARK(BM_SqliteUpdate)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteUpdate)->Apply(shopSizes);
 
 }  // namespace
 }  // namespace pos::bench
