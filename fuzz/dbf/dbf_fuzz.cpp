@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "memory_file_system.h"
+#include "../memory_files.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"

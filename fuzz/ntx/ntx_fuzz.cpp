@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "memory_file.h"
+#include "../memory_files.h"
 #include "platform/runtime/error.h"
 #include "platform/table/ntx/ntx_index.h"
 
@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   {
-    fuzz::MemoryFile copy(bytes);
+    fuzz::MemoryFile copy("fuzz.ntx", std::make_shared<std::string>(bytes));
     std::vector<NtxEntry> entries;
     checkNtxStructure(copy, &entries);  // reports faults; throws nothing
   }
 
   std::unique_ptr<NtxIndex> ix;
-  tolerate([&] { ix = NtxIndex::open(std::make_unique<fuzz::MemoryFile>(bytes)); });
+  tolerate([&] { ix = NtxIndex::open(std::make_unique<fuzz::MemoryFile>("fuzz.ntx", std::make_shared<std::string>(bytes))); });
   if (!ix) return 0;
   const size_t keySize = ix->keySize();
   // Search keys taken from the input itself, so they hit real keys often.

@@ -1,6 +1,8 @@
 #pragma once
-// Files held in memory for fuzzing: no disk, every lock granted.
+// Files held in memory for fuzzing: no disk, every lock granted, and a disk
+// that is full past 64 MiB, as a real one might be.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -10,6 +12,36 @@
 #include "platform/runtime/error.h"
 
 namespace pos::fuzz {
+
+class MemoryFile : public File {
+ public:
+  MemoryFile(std::string path, std::shared_ptr<std::string> data)
+      : path_(std::move(path)), data_(std::move(data)) {}
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    if (offset >= data_->size()) return 0;
+    size_t got = std::min<uint64_t>(n, data_->size() - offset);
+    std::memcpy(buf, data_->data() + offset, got);
+    return got;
+  }
+  void writeAt(uint64_t offset, const void* buf, size_t n) override {
+    if (offset + n > (64u << 20))
+      throw RtError("Write error on " + path_ + ": disk full", "write", path_, true);
+    if (data_->size() < offset + n) data_->resize(offset + n, '\0');
+    std::memcpy(data_->data() + offset, buf, n);
+  }
+  uint64_t size() override { return data_->size(); }
+  void truncate(uint64_t size) override { data_->resize(size); }
+  void sync() override {}
+  bool tryLock(uint64_t, uint64_t, LockKind) override { return true; }
+  void lockWait(uint64_t, uint64_t, LockKind) override {}
+  void unlock(uint64_t, uint64_t) override {}
+  bool conflicts(uint64_t, uint64_t, LockKind) override { return false; }
+  const std::string& path() const override { return path_; }
+
+ private:
+  std::string path_;
+  std::shared_ptr<std::string> data_;
+};
 
 class MemoryFileSystem : public FileSystem {
  public:
@@ -49,37 +81,6 @@ class MemoryFileSystem : public FileSystem {
     return std::nullopt;
   }
 
- private:
-  class MemoryFile : public File {
-   public:
-    MemoryFile(std::string path, std::shared_ptr<std::string> data)
-        : path_(std::move(path)), data_(std::move(data)) {}
-    size_t readAt(uint64_t offset, void* buf, size_t n) override {
-      if (offset >= data_->size()) return 0;
-      size_t got = std::min<uint64_t>(n, data_->size() - offset);
-      std::memcpy(buf, data_->data() + offset, got);
-      return got;
-    }
-    void writeAt(uint64_t offset, const void* buf, size_t n) override {
-      // A disk that is full past 64 MiB, as a real one might be.
-      if (offset + n > (64u << 20))
-        throw RtError("Write error on " + path_ + ": disk full", "write", path_, true);
-      if (data_->size() < offset + n) data_->resize(offset + n, '\0');
-      std::memcpy(data_->data() + offset, buf, n);
-    }
-    uint64_t size() override { return data_->size(); }
-    void truncate(uint64_t size) override { data_->resize(size); }
-    void sync() override {}
-    bool tryLock(uint64_t, uint64_t, LockKind) override { return true; }
-    void lockWait(uint64_t, uint64_t, LockKind) override {}
-    void unlock(uint64_t, uint64_t) override {}
-    bool conflicts(uint64_t, uint64_t, LockKind) override { return false; }
-    const std::string& path() const override { return path_; }
-
-   private:
-    std::string path_;
-    std::shared_ptr<std::string> data_;
-  };
 };
 
 }  // namespace pos::fuzz
