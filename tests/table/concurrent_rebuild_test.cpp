@@ -29,12 +29,8 @@ TEST(ConcurrentRebuild, TwoBuildersEndWithOneSoundIndexAndReadersSeeWholeOnes) {
   env.ws->addIndex(env.at("B"));
 
   auto builder = [&](const ForkedChild::Channel& ch) -> int {
-    Settings settings;
-    settings.defaultOpenMode = OpenMode::Shared;
-    test::RecordingErrors errors;
-    errors.answerDefault = false;
-    VirtualClock clock;
-    Workspace ws(realFileSystem(), settings, errors, clock);
+    test::OtherWorkstation other;
+    Workspace& ws = other.ws;
     ws.use(env.at("PETAKOD"));
     ch.ready();
     ch.waitGo();

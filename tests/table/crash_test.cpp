@@ -27,12 +27,8 @@ std::string tagOf(long v) {
 // Rewrites every record again and again, with an append now and then; each
 // record's three fields always come from one value v = round * 100000 + recno.
 int writer(const std::string& dir, const ForkedChild::Channel& ch, int run) {
-  Settings settings;
-  settings.defaultOpenMode = OpenMode::Shared;
-  test::RecordingErrors errors;
-  errors.answerDefault = false;
-  VirtualClock clock;
-  Workspace ws(realFileSystem(), settings, errors, clock);
+  test::OtherWorkstation other;
+  Workspace& ws = other.ws;
   ws.use(dir + "/CRASH");
   ws.addIndex(dir + "/CRCODE");
   ws.addIndex(dir + "/CRVAL");

@@ -49,12 +49,8 @@ TEST(SharedTable, TwoProcessesAppendingAtOnceLoseNothing) {
   constexpr int kEach = 1000;
   auto appender = [&](char who) {
     return [&, who](const ForkedChild::Channel& ch) {
-      Settings settings;
-      settings.defaultOpenMode = OpenMode::Shared;
-      test::RecordingErrors errors;
-      errors.answerDefault = false;
-      VirtualClock clock;
-      Workspace ws(realFileSystem(), settings, errors, clock);
+      test::OtherWorkstation other;
+      Workspace& ws = other.ws;
       ws.use(env.at("t"));
       ws.addIndex(env.at("TCODE"));
       ws.addIndex(env.at("TQTY"));
@@ -66,7 +62,7 @@ TEST(SharedTable, TwoProcessesAppendingAtOnceLoseNothing) {
         ws.unlock();
       }
       ws.closeAll();
-      return errors.seen.empty() ? 0 : 4;
+      return other.errors.seen.empty() ? 0 : 4;
     };
   };
   ForkedChild a(appender('A')), b(appender('B'));
@@ -180,11 +176,8 @@ TEST(SharedTable, QuittingOnAnErrorStillWritesPendingChanges) {
   ForkedChild child([&](const ForkedChild::Channel&) {
     int devnull = ::open("/dev/null", O_WRONLY);  // the quit message is not this test's output
     ::dup2(devnull, 2);
-    Settings settings;
-    settings.defaultOpenMode = OpenMode::Shared;
-    test::RecordingErrors errors;
-    VirtualClock clock;
-    Workspace ws(realFileSystem(), settings, errors, clock);
+    test::OtherWorkstation other;
+    Workspace& ws = other.ws;
     ws.use(env.at("T"));
     ws.recordLock();
     ws.setField("CODE", Value("PENDING"));

@@ -47,11 +47,8 @@ TEST(RebuildCrash, KilledRebuildIsReportedOrSoundAndTheNextRebuildMendsIt) {
     SCOPED_TRACE("run " + std::to_string(run));
     {
       ForkedChild child([&](const ForkedChild::Channel& ch) -> int {
-        Settings settings;
-        settings.defaultOpenMode = OpenMode::Shared;
-        test::RecordingErrors errors;
-        VirtualClock clock;
-        Workspace ws(realFileSystem(), settings, errors, clock);
+        test::OtherWorkstation other;
+        Workspace& ws = other.ws;
         ws.use(env.at("ITEMS"));
         ch.ready();
         // Two key expressions in turn, so each rewrite lays out other pages.

@@ -64,4 +64,17 @@ struct TableEnv {
   }
 };
 
+// The engine as another workstation has it, for forked children: shared by
+// default, and every error thrown on (the child ends with it).
+struct OtherWorkstation {
+  OtherWorkstation() {
+    settings.defaultOpenMode = OpenMode::Shared;
+    errors.answerDefault = false;
+  }
+  Settings settings;
+  RecordingErrors errors;
+  VirtualClock clock;
+  Workspace ws{realFileSystem(), settings, errors, clock};
+};
+
 }  // namespace pos::test
