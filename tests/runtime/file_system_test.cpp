@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/table/lock_layout.h"
+#include "support/forked_child.h"
 
 namespace pos {
 namespace {
@@ -70,31 +71,24 @@ TEST(FileSystemTest, LocksBelongToTheOpenFileNotTheProcess) {
 TEST(FileSystemTest, ConflictsWithPlainPosixLocksOfOtherPrograms) {
   TempDir d;
   const std::string p = d.touch("t.dbf");
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  pid_t child = fork();
-  if (child == 0) {
+  test::ForkedChild child([&](const test::ForkedChild::Channel& ch) {
     int fd = ::open(p.c_str(), O_RDWR);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(locks::recordOffset(7));
     fl.l_len = 1;
-    char c = fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
-    (void)!write(ready[1], &c, 1);
-    (void)!read(done[0], &c, 1);
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+    if (fd < 0 || fcntl(fd, F_SETLK, &fl) != 0) return 2;
+    ch.ready();
+    ch.waitGo();
+    return 0;
+  });
+  ASSERT_TRUE(child.awaitReady()) << "child could not lock: " << child.wait();
   auto f = realFileSystem().open(p, OpenAccess::ReadWrite);
   EXPECT_FALSE(f->tryLock(locks::recordOffset(7), 1, LockKind::Exclusive));
   EXPECT_TRUE(f->tryLock(locks::recordOffset(8), 1, LockKind::Exclusive));
-  (void)!write(done[1], "x", 1);
-  int status = 0;
-  waitpid(child, &status, 0);
+  child.go();
+  EXPECT_EQ(child.wait(), 0);
   EXPECT_TRUE(f->tryLock(locks::recordOffset(7), 1, LockKind::Exclusive));
 }
 

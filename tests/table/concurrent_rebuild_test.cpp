@@ -6,7 +6,7 @@
 #include <set>
 
 #include "dbf_fixture.h"
-#include "forked_child.h"
+#include "support/forked_child.h"
 #include "platform/table/ntx/ntx_index.h"
 #include "table_test_support.h"
 

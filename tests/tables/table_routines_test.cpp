@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/table/lock_layout.h"
+#include "support/forked_child.h"
 #include "support/toolkit_fixture.h"
 
 namespace pos::testing {
@@ -191,25 +192,18 @@ TEST_F(TableRoutinesTest, KunciFailsOnlyAgainstAnExclusiveHolder) {
 // open file of ours.
 TEST_F(TableRoutinesTest, NetUseIsRefusedByAnotherProcessHoldingTheTableExclusively) {
   makeTable("ITEMS", {"A001"});
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  pid_t child = fork();
-  if (child == 0) {
+  test::ForkedChild child([](const test::ForkedChild::Channel& ch) {
     auto f = realFileSystem().open("ITEMS.dbf", OpenAccess::ReadWrite);
-    char c = f && f->tryLock(locks::kOpenModeOffset, 1, LockKind::Exclusive) ? 'y' : 'n';
-    (void)!write(ready[1], &c, 1);
-    (void)!read(done[0], &c, 1);
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+    if (!f || !f->tryLock(locks::kOpenModeOffset, 1, LockKind::Exclusive)) return 2;
+    ch.ready();
+    ch.waitGo();
+    return 0;
+  });
+  ASSERT_TRUE(child.awaitReady()) << "child could not hold the table: " << child.wait();
   EXPECT_FALSE(NET_USE(ctx, "ITEMS", false, 5));
   EXPECT_TRUE(ws.netErr());
-  (void)!write(done[1], "x", 1);
-  int status = 0;
-  waitpid(child, &status, 0);
+  child.go();
+  EXPECT_EQ(child.wait(), 0);
   EXPECT_TRUE(NET_USE(ctx, "ITEMS", false, 5));
 }
 
