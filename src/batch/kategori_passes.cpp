@@ -57,10 +57,23 @@ void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
       ws.unlock();
     }
     ws.select(kItems);
-    // Read after the assignment's lock, which read the record again.
-    rules.matchItem(ws.field("M_NAMA").str(), ws.field("M_URT").str(), matched);
-    for (const ItemRule* rule : matched)
-      if (REC_LOCK(ctx, 0)) ws.setField("M_VEND", Value(rule->code));
+    // Each rule is tested on the record as it stands when its turn comes: a
+    // lock taken anew reads the record again, so when the name or barcode
+    // changed meanwhile, the rules after it are tested on the new values.
+    std::string name = ws.field("M_NAMA").str(), barcode = ws.field("M_URT").str();
+    rules.matchItem(name, barcode, matched);
+    for (size_t i = 0; i < matched.size(); ++i) {
+      const ItemRule& rule = *matched[i];
+      if (!REC_LOCK(ctx, 0)) continue;
+      ws.setField("M_VEND", Value(rule.code));
+      std::string nowName = ws.field("M_NAMA").str(), nowBarcode = ws.field("M_URT").str();
+      if (nowName == name && nowBarcode == barcode) continue;
+      name = std::move(nowName);
+      barcode = std::move(nowBarcode);
+      rules.matchItem(name, barcode, matched);
+      std::erase_if(matched, [&](const ItemRule* r) { return r->number <= rule.number; });
+      i = size_t(-1);  // from the first of the remaining matches
+    }
     ++codeCounts[ws.field("M_VEND").str()];
     ws.unlock();
     ws.skip();

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only wrapper of the file seam that records every call, so tests can
 // count attempts and check the order of locks and writes.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ class CountingFileSystem : public FileSystem {
  public:
   explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
   std::vector<FsCall> calls;
+  // Runs before every lock attempt, e.g. to play another workstation that
+  // changes a record just before we get its lock.
+  std::function<void(const std::string& path, uint64_t offset)> beforeLock;
 
   size_t count(const std::string& op, uint64_t offset = UINT64_MAX) const {
     size_t n = 0;
@@ -45,7 +49,8 @@ class CountingFileSystem : public FileSystem {
  private:
   class CountingFile : public File {
    public:
-    CountingFile(std::unique_ptr<File> f, std::vector<FsCall>& log) : f_(std::move(f)), log_(log) {}
+    CountingFile(std::unique_ptr<File> f, std::vector<FsCall>& log, CountingFileSystem& owner)
+        : f_(std::move(f)), log_(log), owner_(owner) {}
     size_t readAt(uint64_t o, void* b, size_t n) override {
       log_.push_back({"read", f_->path(), o, n});
       return f_->readAt(o, b, n);
@@ -67,6 +72,7 @@ class CountingFileSystem : public FileSystem {
       f_->sync();
     }
     bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
+      if (owner_.beforeLock) owner_.beforeLock(f_->path(), o);
       bool ok = f_->tryLock(o, l, k);
       log_.push_back({"lock", f_->path(), o, l, ok});
       return ok;
@@ -88,11 +94,12 @@ class CountingFileSystem : public FileSystem {
    private:
     std::unique_ptr<File> f_;
     std::vector<FsCall>& log_;
+    CountingFileSystem& owner_;
   };
 
   std::unique_ptr<File> wrap(std::unique_ptr<File> f) {
     if (!f) return nullptr;
-    return std::make_unique<CountingFile>(std::move(f), calls);
+    return std::make_unique<CountingFile>(std::move(f), calls, *this);
   }
   FileSystem& inner_;
 };
