@@ -3,11 +3,22 @@
 #include "platform/keys/terminal_key_source.h"
 #include "platform/screen/alert_error_handler.h"
 #include "platform/screen/ansi_terminal.h"
+#include "platform/screen/display.h"
+#include "platform/screen/presentation.h"
 #include "platform/screen/terminal_colors.h"
 
 namespace pos {
 
 namespace {
+
+class TerminalDisplay : public Display {
+ public:
+  explicit TerminalDisplay(AnsiTerminal& term) : term_(term) {}
+  void present(const Screen& screen) override { term_.present(screen); }
+
+ private:
+  AnsiTerminal& term_;
+};
 
 class TerminalRuntime : public BaseRuntime {
  public:
@@ -16,8 +27,9 @@ class TerminalRuntime : public BaseRuntime {
         keys_(TerminalKeySource::Options{0, 35, term_.wakeFd(), [this] { term_.serviceSignals(); },
                                          {}}) {
     ctx.settings.colorDisplay = terminalHasColor();
+    ctx.display = &display_;
     initKeys(keys_);
-    keyboard->setBeforeWait([this] { term_.present(screen); });
+    keyboard->setBeforeWait([this] { presentNow(ctx); });
     alert_ = std::make_unique<AlertErrorHandler>(
         screen, *keyboard, [this] { return ctx.vars.callChain(); }, [this] { present(); });
     initTables(*alert_);
@@ -27,7 +39,7 @@ class TerminalRuntime : public BaseRuntime {
     term_.restore();
   }
 
-  void present() override { term_.present(screen); }
+  void present() override { presentNow(ctx); }
   void shutdown() override {
     closeTables();
     term_.restore();
@@ -35,6 +47,7 @@ class TerminalRuntime : public BaseRuntime {
 
  private:
   AnsiTerminal term_;
+  TerminalDisplay display_{term_};
   TerminalKeySource keys_;
   std::unique_ptr<AlertErrorHandler> alert_;
 };

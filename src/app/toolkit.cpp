@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "app/literal_args.h"
+#include "app/toolkit_options.h"
 #include "platform/runtime/routines.h"
 
 namespace {
@@ -17,7 +18,7 @@ const char* kHelp =
     "Usage:\n"
     "  toolkit list\n"
     "      Lists every public routine with a line about what it does.\n"
-    "  toolkit call NAME [ARG...] [-- NAME [ARG...]]...\n"
+    "  toolkit call [OPTION...] NAME [ARG...] [-- NAME [ARG...]]...\n"
     "      Calls one routine, or several in turn in one process, and prints each\n"
     "      result. Arguments are literals: \"text\" (quote it for the shell as\n"
     "      '\"12\"' when it would read as another literal), 12.5, .T., .F., NIL,\n"
@@ -31,17 +32,14 @@ const char* kHelp =
     "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
     "ended the program.\n";
 
-struct Call {
-  std::string name;
-  pos::Args args;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty() || a[0] == "--help" || a[0] == "-h") {
     std::fputs(kHelp, a.empty() ? stderr : stdout);
+    std::string opts = pos::toolkitOptionsHelp();
+    if (!opts.empty()) std::fprintf(a.empty() ? stderr : stdout, "Options of call:\n%s", opts.c_str());
     return a.empty() ? 2 : 0;
   }
   if (a[0] == "list") {
@@ -54,24 +52,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "toolkit: unknown command \"%s\" (try toolkit --help)\n", a[0].c_str());
     return 2;
   }
-  std::vector<Call> calls;
-  for (size_t i = 1; i < a.size(); ++i) {
-    if (a[i] == "--") {
-      calls.push_back({});
-      continue;
-    }
-    if (calls.empty() || calls.back().name.empty()) {
-      if (calls.empty()) calls.push_back({});
-      calls.back().name = a[i];
-    } else {
-      calls.back().args.push_back(pos::parseLiteral(a[i]));
-    }
-  }
-  std::erase_if(calls, [](const Call& c) { return c.name.empty(); });
-  if (calls.empty()) {
-    std::fputs("toolkit: call needs a routine name (try toolkit --help)\n", stderr);
+  pos::ToolkitOptions opts;
+  if (auto err = pos::parseToolkitCall({a.begin() + 1, a.end()}, opts)) {
+    std::fprintf(stderr, "toolkit: %s (try toolkit --help)\n", err->c_str());
     return 2;
   }
+  const auto& calls = opts.calls;
   {
     pos::Registry reg;
     pos::registerAllRoutines(reg);

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "platform/runtime/routines.h"
+#include "platform/screen/presentation.h"
 #include "platform/tone/tone.h"
 
 namespace pos {
 
 void playTone(Context& ctx, double hz, double ticks) {
+  presentNow(ctx);
   if (ctx.tone) ctx.tone->play(normalizeTone(hz, ticks));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/runtime/context.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"
+#include "platform/screen/display.h"
 #include "platform/screen/screen.h"
 #include "platform/table/dbf_create.h"
 #include "platform/table/workspace.h"
@@ -50,6 +51,7 @@ class ToolkitFixture : public ::testing::Test {
     ctx.errors = &errors;
     ctx.routines = &routines;
     ctx.screen = &screen;
+    ctx.display = &display;
     ctx.tone = &tone;
     ctx.tables = &ws;
     ctx.fs = &fs;
@@ -105,6 +107,7 @@ class ToolkitFixture : public ::testing::Test {
   ScriptedKeys script{clock};
   Keyboard keys;
   Screen screen;
+  RecordingDisplay display;  // every presented frame, for animations
   RecordingToneSink tone;
   RecordingErrors errors;
   Registry routines;

@@ -9,6 +9,7 @@
 namespace pos {
 
 class Clock;
+class Display;
 class Keyboard;
 class Registry;
 class Screen;
@@ -24,6 +25,7 @@ struct Context {
   ErrorHandler* errors = nullptr;
   Registry* routines = nullptr;
   Screen* screen = nullptr;
+  Display* display = nullptr;  // where the screen is shown; null when headless
   ToneSink* tone = nullptr;
   Workspace* tables = nullptr;
   FileSystem* fs = nullptr;
