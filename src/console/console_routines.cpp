@@ -1,10 +1,14 @@
 #include "console/console_routines.h"
 
+#include "console/growing_boxes.h"
 #include "console/hot_key_routines.h"
+#include "console/kotak.h"
 #include "console/layers.h"
 #include "console/message_box.h"
 #include "console/no_op_routines.h"
+#include "console/screen_wipes.h"
 #include "console/sound_routines.h"
+#include "console/titled_window.h"
 #include "console/wait_box.h"
 
 namespace pos {
@@ -16,6 +20,10 @@ void registerConsoleRoutines(Registry& r) {
   registerWaitBoxRoutines(r);
   registerNoOpRoutines(r);
   registerHotKeyRoutines(r);
+  registerKotakRoutines(r);
+  registerGrowingBoxRoutines(r);
+  registerTitledWindowRoutines(r);
+  registerScreenWipeRoutines(r);
 }
 
 }  // namespace pos

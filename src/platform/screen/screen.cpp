@@ -172,13 +172,17 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view boxS
   auto put = [this](int y, int x, uint8_t ch) {
     if (y >= 0 && y < kRows && x >= 0 && x < kCols) at(y, x) = Cell{ch, standard_};
   };
+  // Loops run over the part on the screen only, so a huge box costs no more
+  // than a full-screen one.
+  const int x0 = std::max(left + 1, 0), x1 = std::min(right - 1, kCols - 1);
+  const int y0 = std::max(top + 1, 0), y1 = std::min(bottom - 1, kRows - 1);
   if (boxString.size() > 8) {
     const uint8_t fill = static_cast<uint8_t>(boxString[8]);
-    for (int y = top + 1; y < bottom; ++y)
-      for (int x = left + 1; x < right; ++x) put(y, x, fill);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) put(y, x, fill);
   }
-  for (int x = left + 1; x < right; ++x) put(top, x, b[Top]), put(bottom, x, b[Bottom]);
-  for (int y = top + 1; y < bottom; ++y) put(y, left, b[Left]), put(y, right, b[Right]);
+  for (int x = x0; x <= x1; ++x) put(top, x, b[Top]), put(bottom, x, b[Bottom]);
+  for (int y = y0; y <= y1; ++y) put(y, left, b[Left]), put(y, right, b[Right]);
   put(top, left, b[TL]);
   put(top, right, b[TR]);
   put(bottom, right, b[BR]);
