@@ -1,5 +1,6 @@
 #include "console/console_routines.h"
 
+#include "console/calculator.h"
 #include "console/growing_boxes.h"
 #include "console/hot_key_routines.h"
 #include "console/kotak.h"
@@ -24,6 +25,7 @@ void registerConsoleRoutines(Registry& r) {
   registerGrowingBoxRoutines(r);
   registerTitledWindowRoutines(r);
   registerScreenWipeRoutines(r);
+  registerCalculatorRoutines(r);
 }
 
 }  // namespace pos
