@@ -1,5 +1,6 @@
 #include "console/console_routines.h"
 
+#include "console/banners.h"
 #include "console/calculator.h"
 #include "console/growing_boxes.h"
 #include "console/hot_key_routines.h"
@@ -26,6 +27,7 @@ void registerConsoleRoutines(Registry& r) {
   registerTitledWindowRoutines(r);
   registerScreenWipeRoutines(r);
   registerCalculatorRoutines(r);
+  registerBannerRoutines(r);
 }
 
 }  // namespace pos
