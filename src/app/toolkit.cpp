@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "app/app_context.h"
 #include "app/literal_args.h"
 #include "app/toolkit_options.h"
+#include "platform/keys/keyboard.h"
+#include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"
+#include "platform/tone/wav_tone_sink.h"
 
 namespace {
 
@@ -75,11 +79,32 @@ int main(int argc, char** argv) {
   ctx.vars.declarePublic("NO_LYR", 0);
   ctx.settings.dateFormat = "dd/mm/yyyy";
   ctx.settings.defaultOpenMode = pos::OpenMode::Shared;
+  std::unique_ptr<pos::WavToneSink> wav;
+  int wavHook = -1;
+  if (!opts.wavFile.empty()) {
+    std::string why;
+    wav = pos::WavToneSink::open(opts.wavFile, why);
+    if (!wav) {
+      rt->shutdown();
+      std::fprintf(stderr, "toolkit: --wav: cannot write %s: %s\n", opts.wavFile.c_str(), why.c_str());
+      return 2;
+    }
+    ctx.tone = wav.get();
+    // An error that ends the program still leaves a finished file.
+    wavHook = pos::addExitHook([w = wav.get()] { w->close(); });
+  }
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
                                 [] { return pos::Value(); });
     results.push_back(c.name + " = " + pos::toLiteral(v));
+  }
+  // Without a terminal there is no screen to hold.
+  if (opts.hold && tty)
+    pos::guarded(*ctx.errors, [&] { return ctx.keys->wait(); }, [] { return 0; });
+  if (wav) {
+    pos::removeExitHook(wavHook);
+    wav->close();
   }
   rt->present();
   rt->shutdown();

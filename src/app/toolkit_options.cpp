@@ -17,7 +17,20 @@ struct OptionRow {
 };
 
 const std::vector<OptionRow>& optionTable() {
-  static const std::vector<OptionRow> rows = {};
+  static const std::vector<OptionRow> rows = {
+      {"--wav", "FILE",
+       "Every tone of the calls goes into FILE (WAV, 16-bit mono, 48000 Hz) instead of the speaker",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         o.wavFile = v;
+         return std::nullopt;
+       }},
+      {"--hold", "",
+       "In a terminal, the screen stays after the last call until a key is pressed",
+       [](ToolkitOptions& o, const std::string&) -> std::optional<std::string> {
+         o.hold = true;
+         return std::nullopt;
+       }},
+  };
   return rows;
 }
 

@@ -19,6 +19,8 @@ struct ToolkitCall {
 
 struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
+  std::string wavFile;  // --wav: every tone into this file instead of the speaker
+  bool hold = false;    // --hold: the screen stays after the last call until a key
 };
 
 // Parses the words after `call`; an error text when they are off.

@@ -11,6 +11,7 @@
 #include "console/screen_wipes.h"
 #include "console/sound_routines.h"
 #include "console/titled_window.h"
+#include "console/tunes.h"
 #include "console/wait_box.h"
 
 namespace pos {
@@ -28,6 +29,7 @@ void registerConsoleRoutines(Registry& r) {
   registerScreenWipeRoutines(r);
   registerCalculatorRoutines(r);
   registerBannerRoutines(r);
+  registerTuneRoutines(r);
 }
 
 }  // namespace pos

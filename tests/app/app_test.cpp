@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app_context.h"
 #include "app/literal_args.h"
 #include "platform/runtime/routines.h"
@@ -14,7 +17,24 @@ TEST(RoutineRegistry, EveryPublicRoutineIsCallableByName) {
        {"NET_USE", "REC_LOCK", "FIL_LOCK", "ADD_REC", "KUNCI", "CREA_NTX", "WOPEN", "WCLOSE",
         "WCLOSE1", "MESS", "SAYSPREAD", "SOUND", "BELL", "WAITING", "FINISH", "CLEARSLOW",
         "WSELECT", "SETKXLAT", "CSETREF", "SHOWTIME", "WMODE", "WBOARD", "WSETSHADOW", "WBOX",
-        "SETKEY"}) {
+        "SETKEY", "KOTAK", "KOTAK1", "KOTAK2", "T_BOX", "T_BTITLE", "OW", "BKLYR", "TTPLYR",
+        "PBBA", "SLRM", "AP", "SOWE", "ALFABET", "ALFABET1", "P_CALC", "F_CALC"}) {
+    EXPECT_TRUE(r.has(name)) << name;
+    EXPECT_FALSE(r.summary(name).empty()) << name;
+  }
+}
+
+TEST(RoutineRegistry, EveryBannerGlyphIsARoutine) {
+  Registry r;
+  registerAllRoutines(r);
+  std::vector<std::string> names = {"_", "_3", "BK", "EK", "IK", "UK", "_1", "_2", "_4"};
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    names.push_back(std::string(1, c));
+    names.push_back(std::string(2, c));
+  }
+  for (char d = '0'; d <= '9'; ++d) names.push_back("_" + std::string(2, d));
+  EXPECT_EQ(names.size(), 28u + 43u);
+  for (const auto& name : names) {
     EXPECT_TRUE(r.has(name)) << name;
     EXPECT_FALSE(r.summary(name).empty()) << name;
   }

@@ -1,0 +1,32 @@
+#pragma once
+// Tones into a WAV file instead of the speaker: 16-bit mono PCM at 48000 Hz
+// (48 samples a millisecond, so every tone is its whole milliseconds to the
+// sample), a square wave at the tone's whole hertz starting each tone in
+// phase, zeros for silence, one tone right after the other. Writing takes
+// no time on the clock: the file is the result, not the pace.
+#include <memory>
+#include <string>
+
+#include "platform/tone/tone.h"
+
+namespace pos {
+
+class WavToneSink : public ToneSink {
+ public:
+  static constexpr int kRate = 48000;
+  // nullptr and a reason in `error` when the file cannot be written.
+  static std::unique_ptr<WavToneSink> open(const std::string& path, std::string& error);
+  ~WavToneSink() override;
+  void play(const Tone& t) override;
+  // Finishes the file; later tones are dropped. Safe to call again.
+  void close();
+  // Samples written so far.
+  long long samples() const { return samples_; }
+
+ private:
+  explicit WavToneSink(void* file) : file_(file) {}
+  void* file_;  // SNDFILE*
+  long long samples_ = 0;
+};
+
+}  // namespace pos
