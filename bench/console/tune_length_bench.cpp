@@ -20,12 +20,14 @@ void BM_TuneRealLength(benchmark::State& state, const char* name) {
   ctx.clock = &clock;
   ctx.tone = sink.get();
   int64_t scoreMs = 0;
-  for (const auto& t : pos::tuneScore(name)) scoreMs += pos::normalizeTone(pos::noteHz(t.note), t.ticks).ms;
+  for (const auto& t : pos::tuneScore(name))
+    scoreMs += pos::normalizeTone(pos::noteHz(t.note), t.ticks).ms;
   double realMs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     pos::playTune(ctx, name);
-    realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    realMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["score_ms"] = double(scoreMs);
   state.counters["real_ms"] = realMs;

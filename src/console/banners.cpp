@@ -73,14 +73,20 @@ void ALFABET1(Context& ctx, std::string_view text, int startCol) {
 }
 
 void registerBannerRoutines(Registry& r) {
-  r.add("ALFABET", [](Context& c, const Args& a) -> Value {
-    ALFABET(c, arg(a, 0).strOr(""), coordArg(a, 1));
-    return {};
-  }, "ALFABET(text, column): block letters in a frame on rows 6 to 10");
-  r.add("ALFABET1", [](Context& c, const Args& a) -> Value {
-    ALFABET1(c, arg(a, 0).strOr(""), coordArg(a, 1));
-    return {};
-  }, "ALFABET1(text, column): block letters and digits in a frame on rows 11 to 15");
+  r.add(
+      "ALFABET",
+      [](Context& c, const Args& a) -> Value {
+        ALFABET(c, arg(a, 0).strOr(""), coordArg(a, 1));
+        return {};
+      },
+      "ALFABET(text, column): block letters in a frame on rows 6 to 10");
+  r.add(
+      "ALFABET1",
+      [](Context& c, const Args& a) -> Value {
+        ALFABET1(c, arg(a, 0).strOr(""), coordArg(a, 1));
+        return {};
+      },
+      "ALFABET1(text, column): block letters and digits in a frame on rows 11 to 15");
   for (const Glyph& g : glyphTable()) {
     for (Banner b : {Banner::Upper, Banner::Lower}) {
       const char* name = b == Banner::Upper ? g.upperName : g.lowerName;
@@ -88,14 +94,17 @@ void registerBannerRoutines(Registry& r) {
       const char ch = g.ch;
       const std::string rows = b == Banner::Upper ? "7 to 9" : "12 to 14";
       std::string shown = ch == ' ' ? "space" : std::string(1, ch);
-      r.add(name, [ch, b](Context& c, const Args& a) -> Value {
-        // Without a column, the banner's current column X where one is in scope.
-        int col = coordArg(a, 0);
-        if (!arg(a, 0).isNumber())
-          if (auto x = c.vars.find("X"); x && x->isNumber()) col = coordArg({*x}, 0);
-        drawGlyph(c, ch, b, col);
-        return {};
-      }, std::string(name) + "(column): the banner glyph \"" + shown + "\" on rows " + rows);
+      r.add(
+          name,
+          [ch, b](Context& c, const Args& a) -> Value {
+            // Without a column, the banner's current column X where one is in scope.
+            int col = coordArg(a, 0);
+            if (!arg(a, 0).isNumber())
+              if (auto x = c.vars.find("X"); x && x->isNumber()) col = coordArg({*x}, 0);
+            drawGlyph(c, ch, b, col);
+            return {};
+          },
+          std::string(name) + "(column): the banner glyph \"" + shown + "\" on rows " + rows);
     }
   }
 }

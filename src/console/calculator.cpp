@@ -19,7 +19,8 @@ namespace {
 // 1 2 3 - +; 0 . Enter(◄┘) C Backspace(←).
 constexpr const char* kKeypad[12] = {
     "\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF \xDA\xC4\xC4\xC4\xBF",
-    "\xB3 7 \xB3\xB3 8 \xB3\xB3 9 \xB3 \xB3" "Esc\xB3",
+    "\xB3 7 \xB3\xB3 8 \xB3\xB3 9 \xB3 \xB3"
+    "Esc\xB3",
     "\xC0\xC4\xC4\xC4\xD9\xC0\xC4\xC4\xC4\xD9\xC0\xC4\xC4\xC4\xD9 \xC0\xC4\xC4\xC4\xD9",
     "\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF \xDA\xC4\xC2\xC4\xBF",
     "\xB3 4 \xB3\xB3 5 \xB3\xB3 6 \xB3 \xB3*\xB3/\xB3",
@@ -28,7 +29,8 @@ constexpr const char* kKeypad[12] = {
     "\xB3 1 \xB3\xB3 2 \xB3\xB3 3 \xB3 \xB3-\xB3+\xB3",
     "\xC0\xC4\xC4\xC4\xD9\xC0\xC4\xC4\xC4\xD9\xC0\xC4\xC4\xC4\xD9 \xC0\xC4\xC1\xC4\xD9",
     "\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF \xDA\xC4\xC2\xC4\xBF",
-    "\xB3 0 \xB3\xB3 . \xB3\xB3\x11\xD9 \xB3 \xB3" "C\xB3\x1B\xB3",
+    "\xB3 0 \xB3\xB3 . \xB3\xB3\x11\xD9 \xB3 \xB3"
+    "C\xB3\x1B\xB3",
     "\xC0\xC4\xC4\xC4\xD9\xC0\xC4\xC4\xC4\xD9\xC0\xC4\xC4\xC4\xD9 \xC0\xC4\xC1\xC4\xD9",
 };
 
@@ -79,14 +81,20 @@ void P_CALC(Context& ctx) {
 }
 
 void registerCalculatorRoutines(Registry& r) {
-  r.add("P_CALC", [](Context& c, const Args&) -> Value {
-    P_CALC(c);
-    return {};
-  }, "P_CALC(): the calculator, as the Alt+F1 hot key");
-  r.add("F_CALC", [](Context& c, const Args& a) -> Value {
-    return F_CALC(c, coordArg(a, 0), coordArg(a, 1), arg(a, 2).strOr(""), arg(a, 3).strOr(""),
-                  arg(a, 4).strOr(""));
-  }, "F_CALC(row, col, colour1, colour2, colour3): the calculator until Esc");
+  r.add(
+      "P_CALC",
+      [](Context& c, const Args&) -> Value {
+        P_CALC(c);
+        return {};
+      },
+      "P_CALC(): the calculator, as the Alt+F1 hot key");
+  r.add(
+      "F_CALC",
+      [](Context& c, const Args& a) -> Value {
+        return F_CALC(c, coordArg(a, 0), coordArg(a, 1), arg(a, 2).strOr(""), arg(a, 3).strOr(""),
+                      arg(a, 4).strOr(""));
+      },
+      "F_CALC(row, col, colour1, colour2, colour3): the calculator until Esc");
 }
 
 }  // namespace pos

@@ -15,8 +15,8 @@ class Registry;
 // at rows 0 to 16, columns 0 to 24. colour2 paints the display, colour3 the
 // keypad; colour1 is not used. Leaves the screen and colour as they were,
 // cursor a full block; returns true.
-bool F_CALC(Context& ctx, int row, int col, const std::string& colour1,
-            const std::string& colour2, const std::string& colour3);
+bool F_CALC(Context& ctx, int row, int col, const std::string& colour1, const std::string& colour2,
+            const std::string& colour3);
 // Unbinds Alt+F1 while the calculator is open (so it cannot open twice),
 // hides the cursor, runs F_CALC(7, 45, "W+/N", "N/W", "W/N") and binds
 // Alt+F1 to P_CALC again.

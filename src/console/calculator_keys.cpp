@@ -49,10 +49,21 @@ bool CalculatorKeys::operatorStep(int key) {
   if (pending_ && !first_) {
     std::optional<CalcNumber> result;
     switch (pending_) {
-      case '+': result = acc_->plus(value); break;
-      case '-': result = acc_->minus(value); break;
-      case '*': result = acc_->times(value); break;
-      case '/': if (!value.isZero()) result = acc_->dividedBy(value); else result = acc_; break;
+      case '+':
+        result = acc_->plus(value);
+        break;
+      case '-':
+        result = acc_->minus(value);
+        break;
+      case '*':
+        result = acc_->times(value);
+        break;
+      case '/':
+        if (!value.isZero())
+          result = acc_->dividedBy(value);
+        else
+          result = acc_;
+        break;
     }
     if (result && result->fitsDisplay())
       acc_ = result;

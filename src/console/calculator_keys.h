@@ -58,8 +58,8 @@ class CalculatorKeys {
 
   std::string entry_ = "0";
   std::optional<CalcNumber> acc_;
-  char pending_ = 0;   // '+', '-', '*', '/' or none
-  bool first_ = true;  // no digit since the start or the last C
+  char pending_ = 0;    // '+', '-', '*', '/' or none
+  bool first_ = true;   // no digit since the start or the last C
   bool shown_ = false;  // a result is shown
 };
 

@@ -26,7 +26,9 @@ void growAndDraw(Context& ctx, int top, int left, int bottom, int right, const s
   auto [row1, row2] = centre(top, height);
   auto [col1, col2] = centre(left, width);
   // The steps run until the wider dimension reaches its edge.
-  const int steps = height < 1 || width < 1 ? 0 : width > height ? right - col2 + 1 : bottom - row2 + 1;
+  const int steps = height < 1 || width < 1 ? 0
+                    : width > height        ? right - col2 + 1
+                                            : bottom - row2 + 1;
   for (int k = 0; k < steps; ++k) {
     row1 = std::max(row1 - 1, top), col1 = std::max(col1 - 1, left);
     row2 = std::min(row2 + 1, bottom), col2 = std::min(col2 + 1, right);
@@ -41,10 +43,13 @@ void growAndDraw(Context& ctx, int top, int left, int bottom, int right, const s
 bool T_BOX(Context& ctx, int top, int left, int bottom, int right, int style,
            std::optional<std::string_view> fill) {
   if (style < 1 || style > 8) {
-    return guarded(*ctx.errors, [&]() -> bool {
-      throw RtError("T_BOX: frame style " + std::to_string(style) + " is not 1 to 8", "T_BOX",
-                    "", false, true);
-    }, [] { return false; });
+    return guarded(
+        *ctx.errors,
+        [&]() -> bool {
+          throw RtError("T_BOX: frame style " + std::to_string(style) + " is not 1 to 8", "T_BOX",
+                        "", false, true);
+        },
+        [] { return false; });
   }
   Screen& s = *ctx.screen;
   const std::string old = s.color();
@@ -76,32 +81,42 @@ bool T_BTITLE(Context& ctx, int top, int left, int bottom, int right, std::strin
   // ⌈(right - left - length) / 2⌉: an odd spare column goes to the left.
   const long spare = long(right) - left - long(title.size());
   const long wanted = left + (spare >= 0 ? (spare + 1) / 2 : spare / 2);
-  const TitlePlace p = placeTitle(left, right, int(std::clamp<long>(wanted, -20000, 20000)),
-                                  title.size());
+  const TitlePlace p =
+      placeTitle(left, right, int(std::clamp<long>(wanted, -20000, 20000)), title.size());
   s.say(top + 1, p.col, title.substr(0, p.length));
   s.setColor(old);
   return true;
 }
 
 void registerGrowingBoxRoutines(Registry& r) {
-  r.add("T_BOX", [](Context& c, const Args& a) -> Value {
-    if (a.size() < 5) {
-      return guarded(*c.errors, []() -> bool {
-        throw RtError("T_BOX needs top, left, bottom, right and a frame style", "T_BOX", "",
-                      false, true);
-      }, [] { return false; });
-    }
-    // Exactly five arguments fill with a space; a sixth that is not a text
-    // does too.
-    std::optional<std::string_view> fill = " ";
-    if (a.size() >= 6 && a[5].isChar()) fill = a[5].str();
-    const int style = a[4].isNumber() ? coordArg(a, 4) : 0;
-    return T_BOX(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), style, fill);
-  }, "T_BOX(top, left, bottom, right, style 1-8 [, fill]): box growing from its centre");
-  r.add("T_BTITLE", [](Context& c, const Args& a) -> Value {
-    return T_BTITLE(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3),
-                    arg(a, 4).strOr(""));
-  }, "T_BTITLE(top, left, bottom, right, title): growing double box with a centred title");
+  r.add(
+      "T_BOX",
+      [](Context& c, const Args& a) -> Value {
+        if (a.size() < 5) {
+          return guarded(
+              *c.errors,
+              []() -> bool {
+                throw RtError("T_BOX needs top, left, bottom, right and a frame style", "T_BOX", "",
+                              false, true);
+              },
+              [] { return false; });
+        }
+        // Exactly five arguments fill with a space; a sixth that is not a text
+        // does too.
+        std::optional<std::string_view> fill = " ";
+        if (a.size() >= 6 && a[5].isChar()) fill = a[5].str();
+        const int style = a[4].isNumber() ? coordArg(a, 4) : 0;
+        return T_BOX(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), style,
+                     fill);
+      },
+      "T_BOX(top, left, bottom, right, style 1-8 [, fill]): box growing from its centre");
+  r.add(
+      "T_BTITLE",
+      [](Context& c, const Args& a) -> Value {
+        return T_BTITLE(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3),
+                        arg(a, 4).strOr(""));
+      },
+      "T_BTITLE(top, left, bottom, right, title): growing double box with a centred title");
 }
 
 }  // namespace pos

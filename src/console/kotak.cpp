@@ -17,8 +17,7 @@ std::string_view modeFrame(int mode) {
   return mode >= 1 && mode <= 3 ? kKotakModes[size_t(mode - 1)] : kKotakModes[0];
 }
 
-void clearedFrame(Context& ctx, int top, int left, int bottom, int right,
-                  std::string_view frame) {
+void clearedFrame(Context& ctx, int top, int left, int bottom, int right, std::string_view frame) {
   ctx.screen->clearRegion(top, left, bottom, right);
   ctx.screen->box(top, left, bottom, right, frame);
 }
@@ -52,14 +51,16 @@ void KOTAK(Context& ctx, int top, int left, int bottom, int right, int mode,
   Screen& s = *ctx.screen;
   const std::string old = s.color();
   s.setColor("R/N");
-  const int halfY = (bottom - top) / 2, midY = top + halfY;  // C++ division truncates, as the
+  const int halfY = (bottom - top) / 2, midY = top + halfY;   // C++ division truncates, as the
   const int halfX = (right - left) / 2, midX = left + halfX;  // integer part does
   if (halfX >= halfY) {
-    for (int i = 0; i < halfY; i = nextStep(i)) growthStep(ctx, midY - i, midX - i, midY + i, midX + i);
+    for (int i = 0; i < halfY; i = nextStep(i))
+      growthStep(ctx, midY - i, midX - i, midY + i, midX + i);
     for (int st = 0; st < halfX - halfY; st = nextStep(st))
       growthStep(ctx, top, midX - halfY - st, bottom, midX + halfY + st);
   } else {
-    for (int i = 0; i < halfX; i = nextStep(i)) growthStep(ctx, midY - i, midX - i, midY + i, midX + i);
+    for (int i = 0; i < halfX; i = nextStep(i))
+      growthStep(ctx, midY - i, midX - i, midY + i, midX + i);
     for (int st = 0; st < halfY - halfX; st = nextStep(st))
       growthStep(ctx, midY - halfX - st, left, midY + halfX + st, right);
   }
@@ -80,21 +81,32 @@ void KOTAK(Context& ctx, int top, int left, int bottom, int right, int mode,
 }
 
 void registerKotakRoutines(Registry& r) {
-  r.add("KOTAK", [](Context& c, const Args& a) -> Value {
-    std::optional<int> shadow;
-    if (arg(a, 5).isNumber()) shadow = coordArg(a, 5);
-    KOTAK(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), coordArg(a, 4, 1),
-          shadow);
-    return 0;
-  }, "KOTAK(top, left, bottom, right, mode, shadow): exploding box with a shadow");
-  r.add("KOTAK1", [](Context& c, const Args& a) -> Value {
-    KOTAK1(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), coordArg(a, 4, 1));
-    return 0;
-  }, "KOTAK1(top, left, bottom, right, mode): cleared box, yellow on black, colour left set");
-  r.add("KOTAK2", [](Context& c, const Args& a) -> Value {
-    KOTAK2(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), coordArg(a, 4, 1));
-    return 0;
-  }, "KOTAK2(top, left, bottom, right, mode): cleared box, yellow on blue");
+  r.add(
+      "KOTAK",
+      [](Context& c, const Args& a) -> Value {
+        std::optional<int> shadow;
+        if (arg(a, 5).isNumber()) shadow = coordArg(a, 5);
+        KOTAK(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), coordArg(a, 4, 1),
+              shadow);
+        return 0;
+      },
+      "KOTAK(top, left, bottom, right, mode, shadow): exploding box with a shadow");
+  r.add(
+      "KOTAK1",
+      [](Context& c, const Args& a) -> Value {
+        KOTAK1(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3),
+               coordArg(a, 4, 1));
+        return 0;
+      },
+      "KOTAK1(top, left, bottom, right, mode): cleared box, yellow on black, colour left set");
+  r.add(
+      "KOTAK2",
+      [](Context& c, const Args& a) -> Value {
+        KOTAK2(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3),
+               coordArg(a, 4, 1));
+        return 0;
+      },
+      "KOTAK2(top, left, bottom, right, mode): cleared box, yellow on blue");
 }
 
 }  // namespace pos

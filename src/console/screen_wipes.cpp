@@ -27,14 +27,20 @@ void TTPLYR(Context& ctx) {
 }
 
 void registerScreenWipeRoutines(Registry& r) {
-  r.add("BKLYR", [](Context& c, const Args&) -> Value {
-    BKLYR(c);
-    return {};
-  }, "BKLYR(): open the screen from the middle to black on cyan");
-  r.add("TTPLYR", [](Context& c, const Args&) -> Value {
-    TTPLYR(c);
-    return {};
-  }, "TTPLYR(): close the screen from both sides to black");
+  r.add(
+      "BKLYR",
+      [](Context& c, const Args&) -> Value {
+        BKLYR(c);
+        return {};
+      },
+      "BKLYR(): open the screen from the middle to black on cyan");
+  r.add(
+      "TTPLYR",
+      [](Context& c, const Args&) -> Value {
+        TTPLYR(c);
+        return {};
+      },
+      "TTPLYR(): close the screen from both sides to black");
 }
 
 }  // namespace pos

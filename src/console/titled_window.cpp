@@ -45,14 +45,17 @@ void OW(Context& ctx, int top, int left, int bottom, int right, std::string_view
 }
 
 void registerTitledWindowRoutines(Registry& r) {
-  r.add("OW", [](Context& c, const Args& a) -> Value {
-    // Five arguments: double. A sixth of 1: single; any other value: double.
-    const bool single = a.size() >= 6 && a[5].isNumber() && a[5].num() == 1;
-    // Without a title the window is drawn with none.
-    OW(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), arg(a, 4).strOr(""),
-       single ? WindowFrame::Single : WindowFrame::Double, a.size() >= 7);
-    return {};
-  }, "OW(top, left, bottom, right, title [, style [, footer]]): titled window on a new layer");
+  r.add(
+      "OW",
+      [](Context& c, const Args& a) -> Value {
+        // Five arguments: double. A sixth of 1: single; any other value: double.
+        const bool single = a.size() >= 6 && a[5].isNumber() && a[5].num() == 1;
+        // Without a title the window is drawn with none.
+        OW(c, coordArg(a, 0), coordArg(a, 1), coordArg(a, 2), coordArg(a, 3), arg(a, 4).strOr(""),
+           single ? WindowFrame::Single : WindowFrame::Double, a.size() >= 7);
+        return {};
+      },
+      "OW(top, left, bottom, right, title [, style [, footer]]): titled window on a new layer");
 }
 
 }  // namespace pos

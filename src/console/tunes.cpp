@@ -2,6 +2,8 @@
 // 1/18.2 s: 4 ticks an eighth, 8 a quarter, 16 a half.
 #include "console/tunes.h"
 
+#include <iterator>
+
 #include "console/sound_routines.h"
 #include "platform/runtime/routines.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 using enum Note;
 
+// clang-format off
 // PBBA: a lively tune in C, a pickup on G and A below.
 constexpr TuneTone kPbba[] = {
     {GR, 4}, {AR, 4},
@@ -64,6 +67,8 @@ constexpr TuneTone kSowe[] = {
     {G, 24}, {A, 8},
     {A, 4}, {B, 4}, {CT, 24},
 };
+// clang-format on
+
 struct NamedTune {
   std::string_view name;
   std::span<const TuneTone> score;
@@ -79,24 +84,12 @@ constexpr NamedTune kTunes[] = {
 
 }  // namespace
 
-// C is 523.23 Hz as the suite has it, not 523.25.
-double noteHz(Note n) {
-  switch (n) {
-    case Rest: return 0;
-    case GR: return 392.00;
-    case AR: return 440.00;
-    case BR: return 493.88;
-    case C: return 523.23;
-    case D: return 587.33;
-    case E: return 659.26;
-    case F: return 698.46;
-    case G: return 783.99;
-    case A: return 880.00;
-    case B: return 987.77;
-    case CT: return 1046.50;
-  }
-  return 0;
-}
+// By Note, from Rest; C is 523.23 Hz as the suite has it, not 523.25.
+constexpr double kNoteHz[] = {0,      392.00, 440.00, 493.88, 523.23, 587.33,
+                              659.26, 698.46, 783.99, 880.00, 987.77, 1046.50};
+static_assert(std::size(kNoteHz) == size_t(Note::CT) + 1);
+
+double noteHz(Note n) { return kNoteHz[size_t(n)]; }
 
 std::span<const TuneTone> tuneScore(std::string_view name) {
   for (const auto& t : kTunes)
@@ -111,10 +104,13 @@ void playTune(Context& ctx, std::string_view name) {
 
 void registerTuneRoutines(Registry& r) {
   for (const auto& t : kTunes) {
-    r.add(t.name, [name = t.name](Context& c, const Args&) -> Value {
-      playTune(c, name);
-      return {};
-    }, t.help);
+    r.add(
+        t.name,
+        [name = t.name](Context& c, const Args&) -> Value {
+          playTune(c, name);
+          return {};
+        },
+        t.help);
   }
 }
 

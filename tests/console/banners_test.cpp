@@ -23,6 +23,7 @@ struct GlyphBytes {
 };
 
 // The glyph table as the banners' description gives it.
+// clang-format off
 const GlyphBytes kGlyphBytes[] = {
       {'A', "A", "AA", 5, {"20 20 DE DD 20 20", "20 DE 20 DE DD 20", "20 DB DF DF DB 20"}},
       {'B', "B", "BB", 5, {"20 DB DD DF DB 20", "20 DB DF DB DC 20", "20 DB DC DC DB 20"}},
@@ -67,6 +68,7 @@ const GlyphBytes kGlyphBytes[] = {
       {'7', "", "_77", 5, {"20 DF DF DF DB 20", "20 20 20 DB DB 20", "20 20 20 DB 20 20"}},
       {'8', "", "_88", 5, {"20 DB DF DF DB 20", "20 DB DF DF DB 20", "20 DB DB DC DB 20"}},
       {'9', "", "_99", 5, {"20 DB DF DF DB 20", "20 DB DB DC DB 20", "20 DC DC DC DB 20"}},};
+// clang-format on
 
 class BannersTest : public ToolkitFixture {};
 
@@ -146,49 +148,95 @@ std::string repeat(const std::string& s, int n) {
 const std::string G = "\xDB", U = "\xDF", L = "\xDC", LH = "\xDD", RH = "\xDE";
 
 const BannerCase kBannerCases[] = {
-    {"ABC at 10: glyphs at 10, 15, 20; frame 9 to 26", "ALFABET", "ABC", 10, 3,
+    {"ABC at 10: glyphs at 10, 15, 20; frame 9 to 26",
+     "ALFABET",
+     "ABC",
+     10,
+     3,
      {{5, line({})},
       {6, line({{9, "\xC9" + rep('\xCD', 16) + "\xBB"}})},
       {7, line({{9, "\xBA  " + RH + LH + "  " + G + LH + U + G + " " + G + RH + U + G + " \xBA"}})},
       {10, line({{9, "\xC8" + rep('\xCD', 16) + "\xBC"}})},
       {11, line({})}},
      27},
-    {"Rp 1.500 at 5: the p is skipped, seven clicks, frame 4 to 37", "ALFABET1", "Rp 1.500", 5,
+    {"Rp 1.500 at 5: the p is skipped, seven clicks, frame 4 to 37",
+     "ALFABET1",
+     "Rp 1.500",
+     5,
      7,
      {{11, line({{4, "\xC9" + rep('\xCD', 32) + "\xBB"}})},
       {14, line({{4, "\xBA " + G + U + U + G + "    " + L + G + G + L + " " + G + G + " " + G + G +
                          L + G + " " + G + G + L + G + " " + G + G + L + G + " \xBA"}})},
       {15, line({{4, "\xC8" + rep('\xCD', 32) + "\xBC"}})}},
      38},
-    {"abc in ALFABET: no glyph, no click, edges run on to column 15", "ALFABET", "abc", 10, 0,
+    {"abc in ALFABET: no glyph, no click, edges run on to column 15",
+     "ALFABET",
+     "abc",
+     10,
+     0,
      {{6, line({{9, "\xC9\xCD\xBB" + rep('\xCD', 4)}})},
       {7, line({{9, "\xBA.\xBA"}})},
       {10, line({{9, "\xC8\xCD\xBC" + rep('\xCD', 4)}})}},
      12},
-    {"only the first 17 characters", "ALFABET1", "IIIIIIIIIIIIIIIIIIIII", 2, 17,
-     {{11, line({{1, "\xC9" + rep('\xCD', 69) + "\xBB"}})}, {13, line({{1, "\xBA" + repeat("  \xDB ", 17) + " \xBA"}})}},
+    {"only the first 17 characters",
+     "ALFABET1",
+     "IIIIIIIIIIIIIIIIIIIII",
+     2,
+     17,
+     {{11, line({{1, "\xC9" + rep('\xCD', 69) + "\xBB"}})},
+      {13, line({{1, "\xBA" + repeat("  \xDB ", 17) + " \xBA"}})}},
      72},
-    {"ending in a space: the edges one past the corners", "ALFABET", "A ", 10, 2,
+    {"ending in a space: the edges one past the corners",
+     "ALFABET",
+     "A ",
+     10,
+     2,
      {{6, line({{9, "\xC9" + rep('\xCD', 9) + "\xBB\xCD"}})},
       // column X itself (18) is never written
       {8, line({{9, "\xBA " + RH + " " + RH + LH + "   .\xBA"}})}},
      20},
-    {"a final D keeps its last column", "ALFABET", "D", 10, 1,
-     {{8, line({{9, "\xBA " + L + "  " + G + LH + "\xBA"}})}}, 17},
-    {"a D followed by a glyph loses it", "ALFABET", "DI", 10, 2,
-     {{8, line({{9, "\xBA " + L + "  " + G + "  " + G + "  \xBA"}})}}, 21},
-    {"a final 0 keeps its backslashes", "ALFABET1", "0", 10, 1,
+    {"a final D keeps its last column",
+     "ALFABET",
+     "D",
+     10,
+     1,
+     {{8, line({{9, "\xBA " + L + "  " + G + LH + "\xBA"}})}},
+     17},
+    {"a D followed by a glyph loses it",
+     "ALFABET",
+     "DI",
+     10,
+     2,
+     {{8, line({{9, "\xBA " + L + "  " + G + "  " + G + "  \xBA"}})}},
+     21},
+    {"a final 0 keeps its backslashes",
+     "ALFABET1",
+     "0",
+     10,
+     1,
      {{12, line({{9, "\xBA " + G + U + U + G + "\\\xBA"}})},
       {13, line({{9, "\xBA " + G + "  " + G + "\\\xBA"}})}},
      17},
-    {"the underscore is three blank columns", "ALFABET", "_", 10, 1,
+    {"the underscore is three blank columns",
+     "ALFABET",
+     "_",
+     10,
+     1,
      {{7, line({{9, "\xBA   .\xBA"}})}, {6, line({{9, "\xC9" + rep('\xCD', 4) + "\xBB\xCD"}})}},
      15},
-    {"exact characters: small letters of ALFABET1 only", "ALFABET1", "bBeE", 10, 4,
+    {"exact characters: small letters of ALFABET1 only",
+     "ALFABET1",
+     "bBeE",
+     10,
+     4,
      {{12, line({{9, "\xBA " + U + G + "   " + G + LH + U + G + " " + G + U + U + G + " " + G + LH +
                          U + U + " \xBA"}})}},
      32},
-    {"past column 79: clipped, never wrapped", "ALFABET", "WWWWWWWWWWWWWWWWW", 0, 17,
+    {"past column 79: clipped, never wrapped",
+     "ALFABET",
+     "WWWWWWWWWWWWWWWWW",
+     0,
+     17,
      {{5, line({})},
       {6, line({{0, rep('\xCD', 80)}})},
       {7, repeat(" " + G + "  " + G, 16)},
@@ -235,9 +283,9 @@ TEST_F(BannersTest, LettersAppearOnePerClick) {
   ASSERT_EQ(display.frames.size(), 3u);
   EXPECT_EQ(display.frames[0].rows[9][11], '.');
   EXPECT_EQ(uint8_t(display.frames[1].rows[9][11]), 0xDB);  // A's foot
-  EXPECT_EQ(display.frames[1].rows[9][19], '.');             // no B yet
+  EXPECT_EQ(display.frames[1].rows[9][19], '.');            // no B yet
   EXPECT_EQ(uint8_t(display.frames[2].rows[9][19]), 0xDB);  // B
-  EXPECT_EQ(display.frames[2].rows[9][24], '.');             // no C yet
+  EXPECT_EQ(display.frames[2].rows[9][24], '.');            // no C yet
   EXPECT_EQ(clock.nowUs(), 3 * int64_t(kClick.ms) * 1000);
 }
 

@@ -87,20 +87,28 @@ TEST_F(CalculatorTest, KeyScriptsShowTheirValueCursorAndSounds) {
       // 14 characters at most: Backspace over the point gives no place back,
       // decimals count, the minus counts
       {"12345678901234.\b5", "12.345.678.901.234,00", 19, "123456789012345b"},
-      {"1234567890123.45", pad("1.234.567.890.123,40"), 22, "12345678901234" "5b"},
+      {"1234567890123.45", pad("1.234.567.890.123,40"), 22,
+       "12345678901234"
+       "5b"},
       {"-12345678901234", "-1.234.567.890.123,00", 19, "12345678901234b"},
       // Decimal arithmetic: no binary rounding shows
       {"0.1+0.2\r", pad("0,30"), 22, "0b10b2"},
       {".5+.5\r", pad("1,00"), 19, "55"},
       {"1.25*1.25\r", pad("1,56"), 22, "125125"},
-      {".05*.1\r", pad("0,01"), 22, "051"},  // 0.005 shown rounded half away
+      {".05*.1\r", pad("0,01"), 22, "051"},   // 0.005 shown rounded half away
       {"10/3*3\r", pad("9,99"), 22, "1033"},  // the quotient goes on as shown
       {"-7/2\r", pad("-3,50"), 22, "72"},
       {"2/3\r", pad("0,67"), 22, "23"},
       // Results the display cannot show are refused
-      {"99999999999999*9\r", "99.999.999.999.999,00", 19, "99999999999999" "9b"},
-      {"-9999999999999-1\r", pad("-9.999.999.999.999,00"), 19, "9999999999999" "1b"},
-      {"99999999999999+1\r", "99.999.999.999.999,00", 19, "99999999999999" "1b"},
+      {"99999999999999*9\r", "99.999.999.999.999,00", 19,
+       "99999999999999"
+       "9b"},
+      {"-9999999999999-1\r", pad("-9.999.999.999.999,00"), 19,
+       "9999999999999"
+       "1b"},
+      {"99999999999999+1\r", "99.999.999.999.999,00", 19,
+       "99999999999999"
+       "1b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(hexed(c.keys));
@@ -121,13 +129,13 @@ TEST_F(CalculatorTest, KeypadKeysInApplicationModeWorkThroughTheDecoder) {
     std::string display;
     int cursorCol;
   } cases[] = {
-      {"\x1bOq\x1bOr\x1bOk\x1bOs\x1bOM", pad("15,00"), 19},   // 1 2 + 3 Enter
-      {"\x1bOy\x1bOj\x1bOx\x1bOM", pad("72,00"), 19},          // 9 * 8 Enter
-      {"\x1bOw\x1bOo\x1bOr\x1bOM", pad("3,50"), 22},           // 7 / 2 Enter
-      {"\x1bOv\x1bOm\x1bOt\x1bOM", pad("2,00"), 19},           // 6 - 4 Enter
+      {"\x1bOq\x1bOr\x1bOk\x1bOs\x1bOM", pad("15,00"), 19},       // 1 2 + 3 Enter
+      {"\x1bOy\x1bOj\x1bOx\x1bOM", pad("72,00"), 19},             // 9 * 8 Enter
+      {"\x1bOw\x1bOo\x1bOr\x1bOM", pad("3,50"), 22},              // 7 / 2 Enter
+      {"\x1bOv\x1bOm\x1bOt\x1bOM", pad("2,00"), 19},              // 6 - 4 Enter
       {"\x1bOu\x1bOn\x1bOu\x1bOk\x1bOq\x1bOM", pad("6,50"), 22},  // 5 . 5 + 1 Enter
-      {"\x1bOs\x1bOl\x1bOp\x1bOu", pad("3,05"), 22},           // 3 , 0 5 (keypad comma)
-      {"12+3\r", pad("15,00"), 19},                             // the main keys
+      {"\x1bOs\x1bOl\x1bOp\x1bOu", pad("3,05"), 22},              // 3 , 0 5 (keypad comma)
+      {"12+3\r", pad("15,00"), 19},                               // the main keys
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(hexed(c.bytes));
@@ -198,15 +206,18 @@ TEST_F(CalculatorTest, OpensInThirteenStepsDrawsThePictureAndEscGivesEverythingB
     for (int c = 2; c <= 22; ++c) EXPECT_EQ(uint8_t(attrs[size_t(4 + i)][size_t(c)]), 0x07);
   }
   EXPECT_EQ(hexed(rows[0]), hexed("\xD5" + std::string(23, '\xCD') + "\xB8."));
-  EXPECT_EQ(rows[1], "\xB3" " " + pad("0,00") + " \xB3.");
+  EXPECT_EQ(rows[1],
+            "\xB3"
+            " " +
+                pad("0,00") + " \xB3.");
   EXPECT_EQ(rows[2], "\xB3" + std::string(23, ' ') + "\xB3.");
   EXPECT_EQ(hexed(rows[3]), hexed("\xB3" + std::string(22, '\xC4') + " \xB3."));
   EXPECT_EQ(hexed(rows[16]), hexed("\xD4" + std::string(23, '\xCD') + "\xBE."));
   EXPECT_EQ(rows[17], std::string(26, '.'));
-  EXPECT_EQ(uint8_t(attrs[0][0]), 0x0E);   // the frame in Gr+/n
-  EXPECT_EQ(uint8_t(attrs[1][2]), 0x70);   // the display in N/W
+  EXPECT_EQ(uint8_t(attrs[0][0]), 0x0E);  // the frame in Gr+/n
+  EXPECT_EQ(uint8_t(attrs[1][2]), 0x70);  // the display in N/W
   EXPECT_EQ(uint8_t(attrs[2][22]), 0x70);
-  EXPECT_EQ(uint8_t(attrs[3][1]), 0x1E);   // the line in the caller's colour
+  EXPECT_EQ(uint8_t(attrs[3][1]), 0x1E);  // the line in the caller's colour
   EXPECT_EQ(uint8_t(attrs[1][1]), 0x0E);
   // Esc: the screen, the colour and the layer stack as they were, a block cursor.
   EXPECT_EQ(screen.saveAll(), before);
@@ -259,8 +270,8 @@ TEST_F(CalculatorTest, AltF1OpensItInsideAMessageWaitAndIsUnboundWhileItIsOpen) 
   });
   // In the message wait: Alt+F1, 4 2, Alt+F1 again (unbound: the bell), Esc;
   // back in the message box, Alt+F1 opens it again, Esc; Enter ends MESS.
-  for (int k : {key::AltF1, int('4'), int('2'), key::AltF1, key::Esc, key::AltF1, key::Esc,
-                key::Enter})
+  for (int k :
+       {key::AltF1, int('4'), int('2'), key::AltF1, key::Esc, key::AltF1, key::Esc, key::Enter})
     script.type(k);
   MESS(ctx, {"Tunggu sebentar"});
   ASSERT_EQ(shown.size(), 8u);
@@ -271,8 +282,8 @@ TEST_F(CalculatorTest, AltF1OpensItInsideAMessageWaitAndIsUnboundWhileItIsOpen) 
   EXPECT_EQ(shown[6].substr(0, 21), pad("0,00"));    // opened again, fresh
   EXPECT_EQ(whole[7], whole[0]);
   EXPECT_EQ(shapes[1], 1);  // underline while open
-  EXPECT_EQ(tone.played, (std::vector<Tone>{normalizeTone(261.63, 8), sounds("42")[0],
-                                            sounds("42")[1], kBell}));
+  EXPECT_EQ(tone.played,
+            (std::vector<Tone>{normalizeTone(261.63, 8), sounds("42")[0], sounds("42")[1], kBell}));
   EXPECT_EQ(keys.binding(key::AltF1), std::optional<std::string>("P_CALC"));
   EXPECT_EQ(screen.cursorShape(), 3);
   EXPECT_EQ(ctx.vars.get("NO_LYR").num(), 0);

@@ -34,7 +34,8 @@ inline Rect drawnArea(const RecordingDisplay::Frame& f) {
   Rect r{Screen::kRows, Screen::kCols, -1, -1};
   for (int y = 0; y < Screen::kRows; ++y)
     for (int x = 0; x < Screen::kCols; ++x)
-      if (f.rows[size_t(y)][size_t(x)] != kPaint || uint8_t(f.attrs[size_t(y)][size_t(x)]) != kPaintAttr) {
+      if (f.rows[size_t(y)][size_t(x)] != kPaint ||
+          uint8_t(f.attrs[size_t(y)][size_t(x)]) != kPaintAttr) {
         r.top = std::min(r.top, y), r.left = std::min(r.left, x);
         r.bottom = std::max(r.bottom, y), r.right = std::max(r.right, x);
       }

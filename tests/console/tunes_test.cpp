@@ -54,7 +54,8 @@ TEST_F(TunesTest, EachTuneHasItsCountsNotesDurationsEndsAndLength) {
     int64_t ms = 0;
     std::set<int> hz, durations;
     for (size_t i = 0; i < played.size(); ++i) {
-      ASSERT_TRUE(ticksOfMs.count(played[i].ms)) << "tone " << i + 1 << ": " << played[i].ms << " ms";
+      ASSERT_TRUE(ticksOfMs.count(played[i].ms))
+          << "tone " << i + 1 << ": " << played[i].ms << " ms";
       const int t = ticksOfMs[played[i].ms];
       ticks += t, ms += played[i].ms;
       durations.insert(t);

@@ -46,15 +46,16 @@ std::vector<long> readBack(const std::string& path, const std::vector<long>& seg
 TEST(WavToneSink, WritesEachToneItsWholeMillisecondsAsASquareWave) {
   if (std::system("python3 -c 'import wave' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3 with the wave module is not installed";
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("tones-" + std::to_string(getpid()) + ".wav")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tones-" + std::to_string(getpid()) + ".wav"))
+          .string();
   const std::vector<Tone> tones = {
-      normalizeTone(440, 4),     // 219 ms
-      normalizeTone(0, 4),       // a rest
-      normalizeTone(20, 2),      // below 37 Hz: silence
-      normalizeTone(523.23, 16), // 523 Hz, 879 ms
-      normalizeTone(1046.5, 1),  // 1046 Hz, 54 ms
-      normalizeTone(220.8, 1),   // 220 Hz
+      normalizeTone(440, 4),      // 219 ms
+      normalizeTone(0, 4),        // a rest
+      normalizeTone(20, 2),       // below 37 Hz: silence
+      normalizeTone(523.23, 16),  // 523 Hz, 879 ms
+      normalizeTone(1046.5, 1),   // 1046 Hz, 54 ms
+      normalizeTone(220.8, 1),    // 220 Hz
   };
   std::string error;
   auto sink = WavToneSink::open(path, error);

@@ -35,7 +35,8 @@ void WavToneSink::play(const Tone& t) {
   if (!file_ || t.ms <= 0) return;
   std::vector<int16_t> samples(size_t(t.ms) * (kRate / 1000));
   SquareWave(t.hz, kRate).fill(samples.data(), samples.size());
-  samples_ += sf_write_short(static_cast<SNDFILE*>(file_), samples.data(), sf_count_t(samples.size()));
+  samples_ +=
+      sf_write_short(static_cast<SNDFILE*>(file_), samples.data(), sf_count_t(samples.size()));
 }
 
 }  // namespace pos
