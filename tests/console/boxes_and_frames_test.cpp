@@ -1,4 +1,5 @@
 #include "console/frame_styles.h"
+#include "console/kotak.h"
 #include "console/screen_wipes.h"
 #include "console_test_support.h"
 #include "support/toolkit_fixture.h"
@@ -434,6 +435,30 @@ TEST_F(BoxesAndFramesTest, EachCallDrawsItsStepsCellsColourAndCursor) {
       EXPECT_EQ(ctx.vars.get("NO_LYR").num(), c.layers);
       EXPECT_EQ(errors.seen.size(), c.result == Value(false) ? 1u : 0u);
       EXPECT_TRUE(tone.played.empty());
+    }
+  }
+}
+
+TEST_F(BoxesAndFramesTest, KotakGrowsByStepValuesZeroOneSeven) {
+  // Half-sizes 0, 1 and 7 around row 12, column 39, then half-widths 10, 11
+  // and 17 over rows 2 to 22; every one red on black with the thin frame.
+  paint(screen);
+  display.frames.clear();
+  display.present(screen);
+  KOTAK(ctx, 2, 2, 22, 77, 2, 8);
+  const Rect want[] = {{12, 39, 12, 39}, {11, 38, 13, 40}, {5, 32, 19, 46},
+                       {2, 29, 22, 49},  {2, 28, 22, 50},  {2, 22, 22, 56}};
+  ASSERT_EQ(display.frames.size(), 1 + std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const auto& f = display.frames[i + 1];
+    const Rect& r = want[i];
+    EXPECT_EQ(drawnArea(f), r) << "step " << i;
+    EXPECT_EQ(uint8_t(f.attrs[size_t(r.top)][size_t(r.left)]), 0x04) << "step " << i;
+    if (r.bottom > r.top) {
+      EXPECT_EQ(uint8_t(f.rows[size_t(r.top)][size_t(r.left)]), 0xDA) << "step " << i;
+      EXPECT_EQ(uint8_t(f.rows[size_t(r.bottom)][size_t(r.right)]), 0xD9) << "step " << i;
+    } else {
+      EXPECT_EQ(uint8_t(f.rows[size_t(r.top)][size_t(r.left)]), 0xC0);  // one cell: └
     }
   }
 }
