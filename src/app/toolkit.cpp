@@ -73,22 +73,24 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The file first, so a refusal leaves the terminal untouched.
+  std::unique_ptr<pos::WavToneSink> wav;
+  if (!opts.wavFile.empty()) {
+    std::string why;
+    wav = pos::WavToneSink::open(opts.wavFile, why);
+    if (!wav) {
+      std::fprintf(stderr, "toolkit: --wav: cannot write %s: %s\n", opts.wavFile.c_str(), why.c_str());
+      return 2;
+    }
+  }
   const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   auto rt = pos::makeAppRuntime(tty ? pos::AppMode::Terminal : pos::AppMode::Headless);
   pos::Context& ctx = rt->ctx;
   ctx.vars.declarePublic("NO_LYR", 0);
   ctx.settings.dateFormat = "dd/mm/yyyy";
   ctx.settings.defaultOpenMode = pos::OpenMode::Shared;
-  std::unique_ptr<pos::WavToneSink> wav;
   int wavHook = -1;
-  if (!opts.wavFile.empty()) {
-    std::string why;
-    wav = pos::WavToneSink::open(opts.wavFile, why);
-    if (!wav) {
-      rt->shutdown();
-      std::fprintf(stderr, "toolkit: --wav: cannot write %s: %s\n", opts.wavFile.c_str(), why.c_str());
-      return 2;
-    }
+  if (wav) {
     ctx.tone = wav.get();
     // An error that ends the program still leaves a finished file.
     wavHook = pos::addExitHook([w = wav.get()] { w->close(); });
