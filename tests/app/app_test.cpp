@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "app/literal_args.h"
+#include "app/toolkit_options.h"
 #include "platform/runtime/routines.h"
 
 namespace pos {
@@ -53,6 +54,35 @@ TEST(LiteralArgs, WordsBecomeTheValuesTheyWrite) {
       {"\"\"", Value("")},
   };
   for (const auto& c : cases) EXPECT_EQ(parseLiteral(c.word), c.want) << c.word;
+}
+
+}  // namespace
+}  // namespace pos
+
+namespace pos {
+namespace {
+
+TEST(ToolkitOptions, WavTakesAFileAndHoldIsASwitch) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string wav;
+    bool hold;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {{"--wav", "t.wav", "PBBA"}, "t.wav", false, ""},
+      {{"--wav=t.wav", "--hold", "ALFABET1", "Rp"}, "t.wav", true, ""},
+      {{"--hold", "KOTAK", "--hold"}, "", true, ""},  // after the name it is an argument
+      {{"--wav"}, "", false, "--wav needs a value: FILE"},
+      {{"--hold=yes", "BKLYR"}, "", false, "--hold takes no value"},
+  };
+  for (const auto& c : cases) {
+    ToolkitOptions o;
+    auto err = parseToolkitCall(c.words, o);
+    EXPECT_EQ(err.value_or(""), c.error) << c.words[0];
+    if (err) continue;
+    EXPECT_EQ(o.wavFile, c.wav);
+    EXPECT_EQ(o.hold, c.hold);
+  }
 }
 
 }  // namespace
