@@ -10,6 +10,7 @@
 #include "app/app_context.h"
 #include "app/literal_args.h"
 #include "app/toolkit_options.h"
+#include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 
 namespace {
@@ -75,12 +76,22 @@ int main(int argc, char** argv) {
   ctx.vars.declarePublic("NO_LYR", 0);
   ctx.settings.dateFormat = "dd/mm/yyyy";
   ctx.settings.defaultOpenMode = pos::OpenMode::Shared;
+  for (const auto& [name, value] : opts.sets) {
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, value);
+  }
+  if (!opts.printer.empty()) {
+    pos::guarded(*ctx.errors, [&] { ctx.printer->open(opts.printer); }, [] {});
+  }
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
                                 [] { return pos::Value(); });
     results.push_back(c.name + " = " + pos::toLiteral(v));
   }
+  for (const auto& [name, value] : opts.sets)
+    results.push_back(name + " = " + pos::toLiteral(ctx.vars.get(name)));
+  if (ctx.printer) ctx.printer->close();
   rt->present();
   rt->shutdown();
   for (const auto& r : results) std::puts(r.c_str());

@@ -19,6 +19,10 @@ struct ToolkitCall {
 
 struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
+  // --set NAME=LITERAL: public variables set before the first call, printed after the last.
+  std::vector<std::pair<std::string, Value>> sets;
+  // --printer NAME: the printer channel open on it during the run.
+  std::string printer;
 };
 
 // Parses the words after `call`; an error text when they are off.
