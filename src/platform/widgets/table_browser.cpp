@@ -264,50 +264,51 @@ void TableBrowser::down() {
   for (int i = 0; i < rowCount_; ++i) drawRow(i);
 }
 
+// A page on: the rows after the last one shown, each read once; the
+// highlight keeps its row. Near the end the window ends on the last record,
+// which is then highlighted.
 void TableBrowser::pageDown() {
   goRow(rows_.size() - 1);
-  ws_.skip(1);
-  if (ws_.eof()) {  // the last record is on the screen
-    if (cur_ + 1 == int(rows_.size())) {
-      hitBottom_ = true;
-    } else {
-      const int old = cur_;
-      cur_ = int(rows_.size()) - 1;
-      drawRow(old);
-      drawRow(cur_);
-    }
-    goRow(size_t(cur_));
-    return;
+  std::vector<Row> next;
+  while (int(next.size()) < rowCount_) {
+    ws_.skip(1);
+    if (ws_.eof()) break;
+    next.push_back(readRow());
+  }
+  if (next.empty()) {  // the last record is on the screen
+    if (cur_ + 1 == int(rows_.size())) hitBottom_ = true;
+    cur_ = int(rows_.size()) - 1;
+  } else if (int(next.size()) == rowCount_) {
+    rows_ = std::move(next);
+  } else {
+    for (auto& r : next) rows_.push_back(std::move(r));
+    rows_.erase(rows_.begin(), rows_.end() - std::min<long>(long(rows_.size()), rowCount_));
+    cur_ = int(rows_.size()) - 1;
   }
   goRow(size_t(cur_));
-  ws_.skip(rowCount_);
-  if (ws_.eof()) {
-    ws_.skip(-1);
-    fillAround(ws_.recno(), rowCount_ - 1);
-  } else {
-    fillAround(ws_.recno(), cur_);
-  }
   drawAll();
 }
 
 void TableBrowser::pageUp() {
   goRow(0);
-  ws_.skip(-1);
-  if (ws_.bof()) {  // the first record is on the screen
-    if (cur_ == 0) {
-      hitTop_ = true;
-    } else {
-      const int old = cur_;
-      cur_ = 0;
-      drawRow(old);
-      drawRow(cur_);
-    }
-    goRow(size_t(cur_));
-    return;
+  std::vector<Row> before;  // nearest first
+  while (int(before.size()) < rowCount_) {
+    ws_.skip(-1);
+    if (ws_.bof()) break;
+    before.push_back(readRow());
+  }
+  if (before.empty()) {  // the first record is on the screen
+    if (cur_ == 0) hitTop_ = true;
+    cur_ = 0;
+  } else {
+    std::vector<Row> rows(std::make_move_iterator(before.rbegin()), std::make_move_iterator(before.rend()));
+    const bool full = int(rows.size()) == rowCount_;
+    for (auto& r : rows_) rows.push_back(std::move(r));
+    rows.resize(size_t(rowCount_ < int(rows.size()) ? rowCount_ : int(rows.size())));
+    rows_ = std::move(rows);
+    if (!full) cur_ = 0;
   }
   goRow(size_t(cur_));
-  ws_.skip(-rowCount_);
-  fillAround(ws_.recno(), ws_.bof() ? 0 : cur_);
   drawAll();
 }
 
