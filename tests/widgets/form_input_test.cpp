@@ -82,6 +82,13 @@ TEST_F(FormInputTest, OneFieldTypedAndLeft) {
       {"Del blanks a digit", {"N", 1234, "9999"}, std::vector{key::Del, 13}, " 234", 234, 13},
       {"Backspace blanks the digit before", {"N", 1234, "9999"},
        std::vector{key::End, key::Backspace, 13}, " 124", 124, 13},
+      {"a point jumps to the decimals", {"N", 0, "999.99"}, keysOf("12.5") + std::vector{13}, " 12.50", 12.5, 13},
+      // End stays on the last position when it is filled.
+      {"decimals typed in place", {"N", 3.25, "999.99"}, std::vector{key::End} + keysOf("7"), "  3.27", 3.27, '7'},
+      {"Backspace over a decimal", {"N", 3.25, "999.99"}, std::vector{key::End, key::Backspace} + keysOf("7") +
+       std::vector{13}, "  3.75", 3.75, 13},
+      {"number insert mode", {"N", 1234, "9999"}, std::vector{key::Right, key::Ins} + keysOf("5") +
+       std::vector{key::Ins, 13}, "1523", 1523, 13},
       {"no picture: ten positions", {"N", 5, ""}, std::vector{13}, "         5", 5, 13},
       {"text as wide as the variable, blanks kept", {"T", "ab   ", ""}, keysOf("xy") + std::vector{13},
        "xy   ", "xy   ", 13},
