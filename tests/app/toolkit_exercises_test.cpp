@@ -19,7 +19,9 @@ TEST_F(ToolkitExercisesTest, EachFacilitySaysWhatCameOut) {
       {"TK_MENU", {5, 10, " No   ", 6, 10, " Yes  ", 2}, {13}, "CHOICE=2 LASTKEY=13"},
       {"TK_MENU", {5, 10, " No   ", 6, 10, " Yes  ", 2}, {'n'}, "CHOICE=1 LASTKEY=110"},
       {"TK_MENU", {5, 10, " No   ", 6, 10, " Yes  "}, {27}, "CHOICE=0 LASTKEY=27"},
-      {"TK_FORM", {5, 10, 0, "9999 pcs", 6, 10, "ab   ", "@!"}, {'2', '4', 13, 'x', 13},
+      {"TK_FORM",
+       {5, 10, 0, "9999 pcs", 6, 10, "ab   ", "@!"},
+       {'2', '4', 13, 'x', 13},
        "F1=24 F2=\"XB   \" LASTKEY=13"},
       {"TK_FORM", {5, 10, 7, "99"}, {'1', 27}, "F1=7 LASTKEY=27"},
   };
