@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "app/toolkit_exercises.h"
 #include "console/console_routines.h"
 #include "platform/runtime/routines.h"
 #include "tables/index_rebuild.h"
@@ -10,6 +11,7 @@ void registerAllRoutines(Registry& r) {
   registerTableRoutines(r);
   registerIndexRebuildRoutines(r);
   registerConsoleRoutines(r);
+  registerToolkitExercises(r);
 }
 
 }  // namespace pos

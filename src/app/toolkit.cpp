@@ -13,6 +13,7 @@
 #include "app/toolkit_options.h"
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/error.h"
+#include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 #include "platform/tone/wav_tone_sink.h"
 
@@ -95,6 +96,13 @@ int main(int argc, char** argv) {
     // An error that ends the program still leaves a finished file.
     wavHook = pos::addExitHook([w = wav.get()] { w->close(); });
   }
+  for (const auto& [name, value] : opts.sets) {
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, value);
+  }
+  if (!opts.printer.empty()) {
+    pos::guarded(*ctx.errors, [&] { ctx.printer->open(opts.printer); }, [] {});
+  }
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
@@ -108,6 +116,9 @@ int main(int argc, char** argv) {
     pos::removeExitHook(wavHook);
     wav->close();
   }
+  for (const auto& [name, value] : opts.sets)
+    results.push_back(name + " = " + pos::toLiteral(ctx.vars.get(name)));
+  if (ctx.printer) ctx.printer->close();
   rt->present();
   rt->shutdown();
   for (const auto& r : results) std::puts(r.c_str());

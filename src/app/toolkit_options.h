@@ -21,6 +21,10 @@ struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
   std::string wavFile;  // --wav: every tone into this file instead of the speaker
   bool hold = false;    // --hold: the screen stays after the last call until a key
+  // --set NAME=LITERAL: public variables set before the first call, printed after the last.
+  std::vector<std::pair<std::string, Value>> sets;
+  // --printer NAME: the printer channel open on it during the run.
+  std::string printer;
 };
 
 // Parses the words after `call`; an error text when they are off.

@@ -9,6 +9,7 @@
 #include "console/message_box.h"
 #include "console/no_op_routines.h"
 #include "console/screen_wipes.h"
+#include "console/prompt_routines.h"
 #include "console/sound_routines.h"
 #include "console/titled_window.h"
 #include "console/tunes.h"
@@ -30,6 +31,7 @@ void registerConsoleRoutines(Registry& r) {
   registerCalculatorRoutines(r);
   registerBannerRoutines(r);
   registerTuneRoutines(r);
+  registerPromptRoutines(r);
 }
 
 }  // namespace pos

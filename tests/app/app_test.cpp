@@ -19,7 +19,8 @@ TEST(RoutineRegistry, EveryPublicRoutineIsCallableByName) {
         "WCLOSE1", "MESS", "SAYSPREAD", "SOUND", "BELL", "WAITING", "FINISH", "CLEARSLOW",
         "WSELECT", "SETKXLAT", "CSETREF", "SHOWTIME", "WMODE", "WBOARD", "WSETSHADOW", "WBOX",
         "SETKEY", "KOTAK", "KOTAK1", "KOTAK2", "T_BOX", "T_BTITLE", "OW", "BKLYR", "TTPLYR",
-        "PBBA", "SLRM", "AP", "SOWE", "ALFABET", "ALFABET1", "P_CALC", "F_CALC"}) {
+        "PBBA", "SLRM", "AP", "SOWE", "ALFABET", "ALFABET1", "P_CALC", "F_CALC", "OK", "ACCEPTAT", "RKEY", "LKEY", "TURUN",
+        "TK_FORM", "TK_MENU", "TK_PRINT", "TK_BROWSE", "TK_BROWSEKEY"}) {
     EXPECT_TRUE(r.has(name)) << name;
     EXPECT_FALSE(r.summary(name).empty()) << name;
   }
