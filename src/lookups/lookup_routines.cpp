@@ -1,5 +1,6 @@
 #include "lookups/lookup_routines.h"
 
+#include "lookups/carton_entry.h"
 #include "lookups/code_lookups.h"
 #include "lookups/date_change.h"
 #include "lookups/dates_and_clock.h"
@@ -18,6 +19,7 @@ void registerLookupRoutines(Registry& r) {
   registerDateRoutines(r);
   registerDeleteFile(r);
   registerDateChange(r);
+  registerCartonEntry(r);
 }
 
 }  // namespace pos
