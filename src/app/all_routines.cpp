@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "app/toolkit_exercises.h"
 #include "console/console_routines.h"
 #include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"
@@ -12,6 +13,7 @@ void registerAllRoutines(Registry& r) {
   registerIndexRebuildRoutines(r);
   registerConsoleRoutines(r);
   registerLookupRoutines(r);
+  registerToolkitExercises(r);
 }
 
 }  // namespace pos
