@@ -37,6 +37,15 @@ output_has "SYSDATE = .T."
 output_has "DATE = 2017-01-01"
 end_session
 
+# HARI on a fixed day of the wall clock, in words on row 24.
+run --today 2016-12-05 HARI -- MESS "Hari ini"
+wait_row 22 34 "Hari ini"
+wait_row 24 1 "Senin,"
+wait_row 24 10 " 5 Desember 2016"
+keys Enter
+output_has "HARI = NIL"
+end_session
+
 carton() { run --set HRGKRT=1500 --set PCS=-1 --set COS=-1 --set SEL=-1 CARIPCS; wait_row 15 27 "1 karton     ="; }
 
 # The worked example: 1,500 a piece, 24 a carton, 3 cartons and 5 pieces.
