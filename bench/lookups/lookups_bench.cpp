@@ -2,7 +2,8 @@
 // program opens them: SEEKSKU on the item master's code index, SEEKSTKT with
 // its close-and-reopen of the stock index, and the reopen alone. Each figure
 // comes with the file-system calls one lookup costs, counted on a separate
-// run of 1,000 lookups (counting costs time of its own). A lookup on an
+// run of 1,000 lookups (counting costs time of its own). Times are wall
+// clock: most of a lookup is spent in system calls. A lookup on an
 // unchanged index reads the index header and the record, no page; the stock
 // lookups' reopen drops the page cache with the old index, so each of them
 // also reads the pages from the root down.
@@ -83,6 +84,13 @@ Shop& shop() {
   return s;
 }
 
+// Reads of whole index pages (the header check reads less).
+size_t pageReads(const testing::CountingFileSystem& fs) {
+  size_t n = 0;
+  for (const auto& c : fs.calls) n += c.op == "read" && c.path.ends_with(".ntx") && c.length == 1024;
+  return n;
+}
+
 // File calls and page reads per lookup over 1,000 lookups.
 void countCalls(benchmark::State& state, Shop& s, const CodeLookup& l, bool sameCode) {
   s.fs.calls.clear();
@@ -92,6 +100,7 @@ void countCalls(benchmark::State& state, Shop& s, const CodeLookup& l, bool same
   state.counters["fs_calls_per_lookup"] = double(s.fs.calls.size()) / kCounted;
   state.counters["reads_per_lookup"] = double(s.fs.count("read")) / kCounted;
   state.counters["opens_per_lookup"] = double(s.fs.count("open")) / kCounted;
+  state.counters["page_reads_per_lookup"] = double(pageReads(s.fs)) / kCounted;
   s.fs.calls.clear();
 }
 
@@ -107,10 +116,10 @@ void lookupBench(benchmark::State& state, const char* routine, bool sameCode) {
   countCalls(state, s, l, sameCode);
 }
 
-BENCHMARK_CAPTURE(lookupBench, seeksku_same_code, "SEEKSKU", true);
-BENCHMARK_CAPTURE(lookupBench, seeksku_random_codes, "SEEKSKU", false);
-BENCHMARK_CAPTURE(lookupBench, seekstkt_same_code, "SEEKSTKT", true);
-BENCHMARK_CAPTURE(lookupBench, seekstkt_random_codes, "SEEKSTKT", false);
+BENCHMARK_CAPTURE(lookupBench, seeksku_same_code, "SEEKSKU", true)->UseRealTime();
+BENCHMARK_CAPTURE(lookupBench, seeksku_random_codes, "SEEKSKU", false)->UseRealTime();
+BENCHMARK_CAPTURE(lookupBench, seekstkt_same_code, "SEEKSTKT", true)->UseRealTime();
+BENCHMARK_CAPTURE(lookupBench, seekstkt_random_codes, "SEEKSTKT", false)->UseRealTime();
 
 // What every stock lookup adds: the index list closed and `indistk` opened again.
 void stockIndexReopen(benchmark::State& state) {
@@ -126,9 +135,10 @@ void stockIndexReopen(benchmark::State& state) {
   s.ws->addIndex("indistk");
   state.counters["fs_calls_per_reopen"] = double(s.fs.calls.size());
   state.counters["reads_per_reopen"] = double(s.fs.count("read"));
+  state.counters["page_reads_per_reopen"] = double(pageReads(s.fs));
   s.ws->select(4);
 }
-BENCHMARK(stockIndexReopen);
+BENCHMARK(stockIndexReopen)->UseRealTime();
 
 }  // namespace
 
