@@ -31,7 +31,9 @@ class DateChange : public ToolkitFixture {
       copyAtWaits.push_back(sfs::exists("2016/pers.dbf"));
     });
   }
-  void writeCompanyFile(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+  void writeCompanyFile(const std::string& name, const std::string& text) {
+    std::ofstream(name) << text;
+  }
   // Keeps the date in the field (Enter), answers the question with `answer`.
   Value sysdate(int answer = 'Y') {
     script.type(key::Enter);
