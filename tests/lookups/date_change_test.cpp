@@ -124,6 +124,15 @@ TEST_F(DateChange, TypedDateYesShowsItAtRow1Column67) {
   EXPECT_EQ(row(atWaits.front(), 12).substr(32, 15), "Change Date...:");
 }
 
+TEST_F(DateChange, MonochromeShowsTheDateBlackOnWhite) {
+  ctx.settings.colorDisplay = false;
+  screen.setColor("w/n");
+  EXPECT_EQ(sysdate(), Value(true));
+  EXPECT_EQ(screen.rowText(1).substr(67, 10), "08/03/2016");
+  EXPECT_EQ(screen.at(1, 67).attr, 0x70);
+  EXPECT_EQ(screen.color(), "gr+/n");
+}
+
 TEST_F(DateChange, FolderWithoutCopyCasesAndEmptyDate) {
   sfs::create_directory("2016");
   sfs::remove("pers.dbf");
