@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/toolkit_exercises.h"
 #include "console/console_routines.h"
+#include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"
 #include "tables/index_rebuild.h"
 #include "tables/table_routines.h"
@@ -11,6 +12,7 @@ void registerAllRoutines(Registry& r) {
   registerTableRoutines(r);
   registerIndexRebuildRoutines(r);
   registerConsoleRoutines(r);
+  registerLookupRoutines(r);
   registerToolkitExercises(r);
 }
 

@@ -2,17 +2,21 @@
 // terminal when there is one, as a calling program of the suite would.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/literal_args.h"
+#include "app/shop_tables.h"
 #include "app/toolkit_options.h"
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/error.h"
+#include "platform/os/clock.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 #include "platform/tone/wav_tone_sink.h"
@@ -32,6 +36,8 @@ const char* kHelp =
     "      tables open shared by default. Tables and indexes are looked up in the\n"
     "      current folder. With a terminal on standard input and output the\n"
     "      routines draw on the 25x80 console; otherwise they run headless.\n"
+    "      After the results, KEYS = and the key codes left in the keyboard\n"
+    "      buffer, when any are left.\n"
     "  toolkit --help\n"
     "      This text.\n"
     "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
@@ -84,6 +90,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!opts.shop.empty() && chdir(opts.shop.c_str()) != 0) {
+    std::fprintf(stderr, "toolkit: cannot run in %s: %s\n", opts.shop.c_str(), std::strerror(errno));
+    return 2;
+  }
   const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   auto rt = pos::makeAppRuntime(tty ? pos::AppMode::Terminal : pos::AppMode::Headless);
   pos::Context& ctx = rt->ctx;
@@ -95,6 +105,16 @@ int main(int argc, char** argv) {
     ctx.tone = wav.get();
     // An error that ends the program still leaves a finished file.
     wavHook = pos::addExitHook([w = wav.get()] { w->close(); });
+  }
+  ctx.clock->fixToday(opts.today);
+  if (!opts.shop.empty()) {
+    std::string error;
+    pos::guarded(*ctx.errors, [&] { pos::openShopTables(ctx, error); }, [] {});
+    if (!error.empty()) {
+      rt->shutdown();
+      std::fprintf(stderr, "toolkit: --shop %s: %s\n", opts.shop.c_str(), error.c_str());
+      return 1;
+    }
   }
   for (const auto& [name, value] : opts.sets) {
     ctx.vars.declarePublic(name);
@@ -109,6 +129,9 @@ int main(int argc, char** argv) {
                                 [] { return pos::Value(); });
     results.push_back(c.name + " = " + pos::toLiteral(v));
   }
+  // What the calls left for their caller to read next (CARIPCS an Enter).
+  std::string left;
+  while (auto k = ctx.keys->poll()) left += " " + std::to_string(*k);
   // Without a terminal there is no screen to hold.
   if (opts.hold && tty)
     pos::guarded(*ctx.errors, [&] { return ctx.keys->wait(); }, [] { return 0; });
@@ -122,5 +145,6 @@ int main(int argc, char** argv) {
   rt->present();
   rt->shutdown();
   for (const auto& r : results) std::puts(r.c_str());
+  if (!left.empty()) std::printf("KEYS =%s\n", left.c_str());
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/routines.h"
+#include "platform/value/date.h"
 
 namespace pos {
 
@@ -21,6 +22,8 @@ struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
   std::string wavFile;  // --wav: every tone into this file instead of the speaker
   bool hold = false;    // --hold: the screen stays after the last call until a key
+  std::string shop;  // --shop: folder to run in, with the shop's tables open
+  Date today;        // --today: the wall clock's date; empty: the real one
   // --set NAME=LITERAL: public variables set before the first call, printed after the last.
   std::vector<std::pair<std::string, Value>> sets;
   // --printer NAME: the printer channel open on it during the run.

@@ -36,16 +36,21 @@ TEST_F(DemoShop, SameSeedSameBytesOtherSeedOtherShop) {
     const std::string f = e.path().filename().string();
     names.insert(f);
     std::string a = fileBytes(path("a", f)), b = fileBytes(path("b", f));
-    if (f.ends_with(".dbf")) {  // all but the update date
+    if (f.ends_with(".dbf") || f.ends_with(".DBF")) {  // all but the update date
       a.replace(1, 3, "...");
       b.replace(1, 3, "...");
     }
     EXPECT_EQ(a, b) << f;
   }
   EXPECT_EQ(names,
-            (std::set<std::string>{"MASTPOS.dbf", "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
-                                   "GROUP.dbf", "GROUP.ntx", "PETAKOD.dbf", "indistk.dbf",
-                                   "indistk.ntx", "indistk1.ntx", "indistk2.ntx"}));
+            (std::set<std::string>{"MASTPOS.dbf",   "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
+                                   "GROUP.dbf",     "GROUP.ntx",    "PETAKOD.dbf",  "indistk.dbf",
+                                   "indistk.ntx",   "indistk1.ntx", "indistk2.ntx", "Area.dbf",
+                                   "area.ntx",      "TYPE.dbf",     "Type.ntx",     "salesman.dbf",
+                                   "SALESMAN.ntx",  "Customer.dbf", "customer.ntx", "CUSTDLVR.dbf",
+                                   "Custdlvr.ntx",  "cusgroup.dbf", "CUSGROUP.ntx", "Vendor.dbf",
+                                   "vendor.ntx",    "BANK.dbf",     "Bank.ntx",     "GlAcc.dbf",
+                                   "glacc.ntx",     "pers.dbf"}));
   EXPECT_NE(fileBytes(path("a", "MASTPOS.dbf")).substr(4),
             fileBytes(path("c", "MASTPOS.dbf")).substr(4));
 }
@@ -104,7 +109,9 @@ TEST_F(DemoShop, ScalesAndEveryIndexIsSound) {
                                    {"GROUP", "GROUP"},
                                    {"indistk", "indistk"},
                                    {"indistk1", "indistk"},
-                                   {"indistk2", "indistk"}}) {
+                                   {"indistk2", "indistk"},
+                                   {"customer", "Customer"},
+                                   {"glacc", "GlAcc"}}) {
     auto f = realFileSystem().open(dir + "/" + ntx + ".ntx", OpenAccess::Read);
     ASSERT_TRUE(f) << ntx;
     std::vector<NtxEntry> entries;
@@ -112,6 +119,40 @@ TEST_F(DemoShop, ScalesAndEveryIndexIsSound) {
     EXPECT_TRUE(faults.empty()) << ntx << ": " << (faults.empty() ? "" : faults[0]);
     EXPECT_EQ(entries.size(), readRawTable(dir + "/" + table + ".dbf").records.size()) << ntx;
   }
+}
+
+TEST_F(DemoShop, TablesOfTheLookupsHoldTheirCornerCases) {
+  writeDemoShop(realFileSystem(), dir, -1, 1);
+  const RawTable items = readRawTable(dir + "/MASTPOS.dbf");
+  const RawTable stock = readRawTable(dir + "/indistk.dbf");
+  std::set<std::string> skus, stocked;
+  size_t boxZero = 0, dozen = 0, pcsZero = 0;
+  for (size_t i = 0; i < items.records.size(); ++i) {
+    skus.insert(items.get(i, "M_SKU"));
+    EXPECT_EQ(items.get(i, "M_SKU"), items.get(i, "M_KODE"));
+    boxZero += std::stod(items.get(i, "M_BOX")) == 0;
+    dozen += std::stod(items.get(i, "M_PCS")) == 12;
+    pcsZero += std::stod(items.get(i, "M_PCS")) == 0;
+  }
+  for (size_t i = 0; i < stock.records.size(); ++i) stocked.insert(stock.get(i, "I_SKU"));
+  EXPECT_GE(boxZero, 3u);
+  EXPECT_GE(dozen, 3u);
+  EXPECT_GE(pcsZero, 3u);
+  EXPECT_LT(items.width("M_SIZE"), 10u);
+  EXPECT_GT(items.width("M_PITA"), 5u);
+  EXPECT_GT(readRawTable(dir + "/Customer.dbf").width("C_ALAMAT"), 30u);
+  size_t withoutStock = 0, withoutItem = 0;
+  for (const auto& s : skus) withoutStock += !stocked.count(s);
+  for (const auto& s : stocked) withoutItem += !skus.count(s);
+  EXPECT_GE(withoutStock, 10u);
+  EXPECT_GE(withoutItem, 3u);
+  size_t deleted = 0;
+  for (const char* t : {"Area", "salesman", "Customer", "Vendor"}) {
+    const RawTable r = readRawTable(dir + "/" + t + ".dbf");
+    for (size_t i = 0; i < r.records.size(); ++i) deleted += r.deleted(i);
+  }
+  EXPECT_GE(deleted, 4u);
+  EXPECT_EQ(readRawTable(dir + "/pers.dbf").records.size(), 1u);
 }
 
 }  // namespace
