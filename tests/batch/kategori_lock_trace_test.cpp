@@ -18,7 +18,7 @@ namespace pos::testing {
 namespace {
 
 struct Event {
-  std::string op;  // lock unlock write read
+  std::string op;  // lock unlock write read, and index: a step in MASTPOS1
   uint32_t recno;
   size_t call;  // position in the whole trace
 };
@@ -35,6 +35,10 @@ class KategoriLockTrace : public KategoriFixture {
     std::vector<Event> out;
     for (size_t i = from; i < to; ++i) {
       const FsCall& c = fs.calls[i];
+      if (c.path.ends_with("MASTPOS1.ntx") && (c.op == "lockwait" || c.op == "lock")) {
+        out.push_back({"index", 0, i});
+        continue;
+      }
       if (!c.path.ends_with("MASTPOS.dbf")) continue;
       const bool recordLock = c.offset > locks::kBase && c.offset < locks::kBase + 1'000'000 &&
                               c.length == locks::kRecordLength;
@@ -82,6 +86,9 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
             {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {{"8991234500000", "9030"}});
   std::vector<size_t> marks;
   keys.setBeforeWait([&] { marks.push_back(fs.calls.size()); });
+  // Index locks held for no time: every step in MASTPOS1 shows in the trace,
+  // so that it tells where the job moves on.
+  ws.indexReadHolds().setTimes({}, {});
   fs.calls.clear();
   script.type('x');
   script.type(13);
@@ -94,19 +101,19 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
 
   // Pass 1: the default, and the group rule's write.
   for (uint32_t r : {1u, 3u, 4u}) EXPECT_EQ(count(of(one, r), "lock"), 1u) << "record " << r;
-  // Read, locked and read again; 9999 is written by the group rule's lock,
-  // which keeps the lock; 9006 is written and released by the release in
-  // area 1.
-  EXPECT_EQ(ops(of(one, 2), "rlwu"), "rlrwwu");
+  // Locked and read (the step to it reads nothing: the lock reads it);
+  // 9999 is written by the group rule's lock, which keeps the lock; 9006 is
+  // written and released by the release in area 1.
+  EXPECT_EQ(ops(of(one, 2), "rlwu"), "lrwwu");
 
   // An item whose group did not match is still locked when the job has
   // moved on to the next item; it is released by the next item's lock.
   for (auto [item, next] : {std::pair{4u, 3u}, {3u, 2u}}) {
     const size_t locked = find(one, "lock", item);
-    const size_t readNext = find(one, "read", next, locked);
+    const size_t movedOn = find(one, "index", 0, locked);
     const size_t released = find(one, "unlock", item, locked);
     ASSERT_NE(released, std::string::npos) << "record " << item;
-    EXPECT_LT(readNext, released) << "record " << item << " released before moving on";
+    EXPECT_LT(movedOn, released) << "record " << item << " released before moving on";
     EXPECT_EQ(one[released + 1].op, "lock");
     EXPECT_EQ(one[released + 1].recno, next);
   }
@@ -115,8 +122,8 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
     const auto mine = of(one, 2);
     const size_t released = find(one, "unlock", 2, find(one, "lock", 2));
     EXPECT_EQ(one[released].call, mine.back().call);
-    EXPECT_LT(released, find(one, "read", 1, released));
-    EXPECT_EQ(one[released + 1].op, "read") << "moved on before the next lock";
+    EXPECT_LT(released, find(one, "lock", 1, released));
+    EXPECT_EQ(one[released + 1].op, "index") << "moved on before the release";
   }
   // The last item keeps its lock into pass 2, until the first lock there.
   EXPECT_EQ(find(one, "unlock", 1), std::string::npos);
