@@ -14,8 +14,9 @@
 // a classic owner's locks go when it closes any descriptor of the file (the
 // kernel's flush carries the owner), and an open file's locks go with its
 // last close. Programs using the folder directly see the same locks.
-#define FUSE_USE_VERSION 31
+#define FUSE_USE_VERSION 312
 #include <fuse.h>
+#include <fuse_lowlevel.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -303,5 +304,27 @@ int main(int argc, char** argv) {
   ops.utimens = fsUtimens;
   ops.statfs = fsStatfs;
   ops.lock = fsLock;
-  return fuse_main(int(args.size()), args.data(), &ops, nullptr);
+
+  fuse_args fargs = FUSE_ARGS_INIT(int(args.size()), args.data());
+  fuse_cmdline_opts opts{};
+  if (fuse_parse_cmdline(&fargs, &opts) != 0 || !opts.mountpoint) return 2;
+  fuse* fs = fuse_new(&fargs, &ops, sizeof ops, nullptr);
+  if (!fs) return 1;
+  int rc = 1;
+  if (fuse_mount(fs, opts.mountpoint) == 0) {
+    fuse_session* se = fuse_get_session(fs);
+    if (fuse_set_signal_handlers(se) == 0 && fuse_daemonize(opts.foreground) == 0) {
+      // Callers wait on locks in their own threads: one thread each.
+      fuse_loop_config* loop = fuse_loop_cfg_create();
+      fuse_loop_cfg_set_max_threads(loop, 64);
+      rc = fuse_loop_mt(fs, loop) == 0 ? 0 : 1;
+      fuse_loop_cfg_destroy(loop);
+      fuse_remove_signal_handlers(se);
+    }
+    fuse_unmount(fs);
+  }
+  fuse_destroy(fs);
+  std::free(opts.mountpoint);
+  fuse_opt_free_args(&fargs);
+  return rc;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // An NTX index file shared with other processes. Every operation takes the
 // index lock itself (byte 1,000,000,000 of the index file: shared to read,
-// exclusive to write) and re-reads the header; pages are cached only while
-// the header's update counter is unchanged.
+// exclusive to write) and re-reads the header, unless a read finds the
+// shared lock still held from an earlier one (IndexReadHolds); pages are
+// cached only while the header's update counter is unchanged.
 #include <chrono>
 #include <cstdint>
 #include <memory>
