@@ -125,9 +125,11 @@ class KategoriIndexWriters : public KategoriFixture {
   uint32_t firstGhost = 0;
 };
 
-// Inserts and removes the ghosts' keys, one index lock each, round after
-// round until told to stop; writes the longest wait for its lock and the
-// number of changes into a file.
+// Inserts and removes the ghosts' keys a millisecond apart, one index lock
+// each, as a busy workstation would, round after round until told to stop;
+// writes the longest wait for its lock and the number of changes into a
+// file. (Writing without a pause, a process on a machine as loaded as the
+// job's would mostly measure how long the two wait for a processor.)
 int writeGhostKeys(const test::ForkedChild::Channel& ch, uint32_t firstGhost) {
   auto file = realFileSystem().open("MASTPOS1.ntx", OpenAccess::ReadWrite);
   if (!file) return 2;
@@ -135,19 +137,22 @@ int writeGhostKeys(const test::ForkedChild::Channel& ch, uint32_t firstGhost) {
   TimedWaits& waits = *timed;
   auto ix = NtxIndex::open(std::move(timed));
   ::fcntl(ch.fromParent, F_SETFL, O_NONBLOCK);
+  auto ghost = [&](int g) { return NtxEntry{ghostKey(g), firstGhost + uint32_t(g)}; };
+  // One round first, before the job starts.
+  for (int g = 0; g < kGhosts; ++g) ix->insert(ghost(g));
+  for (int g = 0; g < kGhosts; ++g) ix->remove(ghost(g));
+  waits.longestUs = 0;
+  ch.ready();
   long changes = 0;
   char stop = 0;
-  bool told = false;
-  do {
-    for (int g = 0; g < kGhosts; ++g, ++changes) ix->insert({ghostKey(g), firstGhost + uint32_t(g)});
-    for (int g = 0; g < kGhosts; ++g, ++changes) ix->remove({ghostKey(g), firstGhost + uint32_t(g)});
-    if (!told) {
-      waits.longestUs = 0;  // from here on the job may be running
-      changes = 0;
-      ch.ready();
-      told = true;
-    }
-  } while (::read(ch.fromParent, &stop, 1) < 0);
+  for (int g = 0; ::read(ch.fromParent, &stop, 1) < 0; g = (g + 1) % (2 * kGhosts), ++changes) {
+    if (g < kGhosts)
+      ix->insert(ghost(g));
+    else
+      ix->remove(ghost(g - kGhosts));
+    ::usleep(1000);
+  }
+  for (int g = 0; g < kGhosts; ++g) ix->remove(ghost(g));  // those still in
   std::ofstream("writer.out") << waits.longestUs << ' ' << changes << '\n';
   return 0;
 }
