@@ -98,7 +98,8 @@ class LatencyMount {
     }
     if (mounted(point_)) {
       const std::string cmd = "fusermount3 -u " + point_;
-      if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not unmount %s\n", point_.c_str());
+      if (std::system(cmd.c_str()) != 0)
+        std::fprintf(stderr, "could not unmount %s\n", point_.c_str());
     }
     ::rmdir(point_.c_str());
   }
@@ -116,7 +117,9 @@ std::string fuseUnusable() {
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return v.empty()      ? 0
+         : v.size() % 2 ? v[v.size() / 2]
+                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 struct Timed {

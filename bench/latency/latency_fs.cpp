@@ -15,19 +15,18 @@
 // kernel's flush carries the owner), and an open file's locks go with its
 // last close. Programs using the folder directly see the same locks.
 #define FUSE_USE_VERSION 312
-#include <fuse.h>
-#include <fuse_lowlevel.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <fuse.h>
+#include <fuse_lowlevel.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -212,8 +212,9 @@ TEST_F(KategoriLockTrace, CallsOfEachPass) {
             (Calls{{"lockwait", 1}, {"read", 1}, {"unlock", 1}}));
   EXPECT_EQ(calls(pass2, marks[1], "B.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
   EXPECT_EQ(calls(pass2, marks[1], "PETAKOD.dbf"), (Calls{{"read", 1}}));
-  EXPECT_EQ(calls(pass2, marks[1], "MASTPOS.dbf"),
-            (Calls{{"lock", 3}, {"read", 4 + 3}, {"write", 1 + 3 + 1}, {"unlock", 1 + 3}, {"sync", 1}}));
+  EXPECT_EQ(
+      calls(pass2, marks[1], "MASTPOS.dbf"),
+      (Calls{{"lock", 3}, {"read", 4 + 3}, {"write", 1 + 3 + 1}, {"unlock", 1 + 3}, {"sync", 1}}));
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(CallBudget, SkipInIndexOrder) {
 // every step locks each index once, and releases both before waiting.
 TEST_F(CallBudget, HeldIndexReads) {
   std::vector<test::RowSpec> rows;
-  for (int i = 0; i < 200; ++i) rows.push_back({{std::to_string(7000 + i), "N" + std::to_string(i)}});
+  for (int i = 0; i < 200; ++i)
+    rows.push_back({{std::to_string(7000 + i), "N" + std::to_string(i)}});
   test::writeDbf(dir / "G.dbf", {{"KODE", 'C', 6}, {"NAMA", 'C', 6}}, rows);
   ws.createIndex(dir / "TCODE", "CODE");
   ws.addIndex(dir / "TCODE");

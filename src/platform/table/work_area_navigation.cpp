@@ -126,8 +126,8 @@ void WorkArea::goBottom() {
 bool WorkArea::stepForward() {
   if (eof_) return false;
   AreaIndex* idx = controlling();
-  bool ok = idx ? settleForward(idx->ntx().next({positionKey(*idx), recno_}))
-                : settleForward(recno_ + 1);
+  bool ok =
+      idx ? settleForward(idx->ntx().next({positionKey(*idx), recno_})) : settleForward(recno_ + 1);
   if (!ok) toPhantom();
   return ok;
 }
