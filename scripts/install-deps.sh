@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
       libncurses-dev tmux sqlite3 libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl
-      pkg-config libsndfile1-dev sox)
+      pkg-config libsndfile1-dev sox libfuse3-dev fuse3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -50,9 +50,18 @@ class CountingFile : public File {
     ++c_.write;
     f_->writeAt(o, b, n);
   }
-  uint64_t size() override { return f_->size(); }
-  void truncate(uint64_t s) override { f_->truncate(s); }
-  void sync() override { f_->sync(); }
+  uint64_t size() override {
+    ++c_.size;
+    return f_->size();
+  }
+  void truncate(uint64_t s) override {
+    ++c_.other;
+    f_->truncate(s);
+  }
+  void sync() override {
+    ++c_.other;
+    f_->sync();
+  }
   bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
     ++c_.lock;
     if (o > locks::kBase && o < locks::kFileOffset + locks::kFileLength && l == 1 &&
@@ -62,6 +71,7 @@ class CountingFile : public File {
   }
   void lockWait(uint64_t o, uint64_t l, LockKind k) override {
     ++c_.lock;
+    ++c_.lockWait;
     f_->lockWait(o, l, k);
   }
   void unlock(uint64_t o, uint64_t l) override {
@@ -95,10 +105,12 @@ struct Rethrow : ErrorHandler {
 }  // namespace
 
 std::unique_ptr<File> CountingFs::open(const std::string& p, OpenAccess a, std::string* why) {
+  ++counts.other;
   auto f = inner_.open(p, a, why);
   return f ? std::make_unique<CountingFile>(std::move(f), counts) : nullptr;
 }
 std::unique_ptr<File> CountingFs::openOrCreate(const std::string& p, std::string* why) {
+  ++counts.other;
   auto f = inner_.openOrCreate(p, why);
   return f ? std::make_unique<CountingFile>(std::move(f), counts) : nullptr;
 }
@@ -119,8 +131,9 @@ void resetShop(long items) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
-JobRun runJob(long items) {
-  const std::string& dir = shopFolder(items);
+JobRun runJob(long items) { return runJobIn(shopFolder(items), items); }
+
+JobRun runJobIn(const std::string& dir, long items) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   JobRun run;

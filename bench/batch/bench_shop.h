@@ -18,7 +18,10 @@ const std::string& shopFolder(long items);
 void resetShop(long items);
 
 struct CallCounts {
+  // `lock` counts every lock call, `lockWait` those of them that wait.
   uint64_t lock = 0, unlock = 0, read = 0, write = 0;
+  uint64_t lockWait = 0, size = 0, other = 0;  // other: open, truncate, sync
+  uint64_t total() const { return lock + unlock + read + write + size + other; }
 };
 
 // The file seam with each call counted.
@@ -49,6 +52,9 @@ struct JobRun {
 
 // The unattended job in the shop's folder, on the real file system.
 JobRun runJob(long items);
+// The same in another folder holding that shop (e.g. the shop's folder seen
+// through another file system).
+JobRun runJobIn(const std::string& dir, long items);
 
 // What the job does on a shop, from one run: kept for the other benchmarks.
 const JobRun& jobProfile(long items);

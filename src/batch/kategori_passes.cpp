@@ -15,11 +15,25 @@ namespace pos {
 
 namespace {
 constexpr int kItems = 1, kAssignments = 2, kGroups = 3;
+
+// A pass waits for no key except in a refused REC_LOCK, before which the
+// engine lets every held index lock go.
+class HeldIndexReads {
+ public:
+  explicit HeldIndexReads(Workspace& ws) : ws_(ws) { ws_.holdIndexReads(true); }
+  ~HeldIndexReads() { ws_.holdIndexReads(false); }
+  HeldIndexReads(const HeldIndexReads&) = delete;
+  HeldIndexReads& operator=(const HeldIndexReads&) = delete;
+
+ private:
+  Workspace& ws_;
+};
 }  // namespace
 
 void kategoriPassOne(Context& ctx) {
   Workspace& ws = *ctx.tables;
   const CategoryMatcher& rules = CategoryMatcher::standard();
+  HeldIndexReads held(ws);
   ws.select(kItems);
   ws.goTop();
   while (!ws.eof()) {
@@ -43,6 +57,7 @@ void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
   Workspace& ws = *ctx.tables;
   const CategoryMatcher& rules = CategoryMatcher::standard();
   std::vector<const ItemRule*> matched;
+  HeldIndexReads held(ws);
   ws.select(kItems);
   ws.goTop();
   while (!ws.eof()) {

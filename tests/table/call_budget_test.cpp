@@ -1,6 +1,7 @@
 // The file calls each common operation may make on a shared table.
 #include <gtest/gtest.h>
 
+#include "platform/table/lock_layout.h"
 #include "support/counting_file_system.h"
 #include "dbf_fixture.h"
 #include "table_test_support.h"
@@ -83,10 +84,61 @@ TEST_F(CallBudget, SkipInIndexOrder) {
   }
   ws.goTop();
   ws.skip(7);
-  // index lock, index header, index unlock, the record
-  Calls c = measure([&] { ws.skip(1); });
-  EXPECT_EQ(fs.calls.size(), 4u) << ::testing::PrintToString(c);
-  EXPECT_EQ(c["read"], 2);
+  // index lock, index header, index unlock; the record only when asked for
+  EXPECT_EQ(measure([&] { ws.skip(1); }), (Calls{{"lockWait", 1}, {"read", 1}, {"unlock", 1}}));
+  EXPECT_EQ(measure([&] { ws.field("QTY"); }), (Calls{{"read", 1}}));
+  EXPECT_EQ(measure([&] { ws.field("CODE"); }), Calls{});
+  // A lock reads it anyway: no read before it.
+  ws.skip(1);
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"tryLock", 1}, {"read", 1}}));
+  EXPECT_EQ(ws.field("QTY").num(), 190);  // codes run backwards: the tenth from the bottom
+}
+
+// Held index reads: a walk in index order with a seek in another index at
+// every step locks each index once, and releases both before waiting.
+TEST_F(CallBudget, HeldIndexReads) {
+  std::vector<test::RowSpec> rows;
+  for (int i = 0; i < 200; ++i)
+    rows.push_back({{std::to_string(7000 + i), "N" + std::to_string(i)}});
+  test::writeDbf(dir / "G.dbf", {{"KODE", 'C', 6}, {"NAMA", 'C', 6}}, rows);
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.addIndex(dir / "TCODE");
+  ws.select(2);
+  ws.use(dir / "G");
+  ws.createIndex(dir / "GKODE", "KODE");
+  ws.addIndex(dir / "GKODE");
+  ws.select(1);
+  ws.indexReadHolds().setTimes(std::chrono::hours(1), {});
+  ws.holdIndexReads(true);
+  auto step = [&] {
+    ws.select(1);
+    ws.skip(1);
+    const Value qty = ws.field("QTY");
+    ws.select(2);
+    ws.seek(Value(std::to_string(7000 + int(qty.num()))));
+    EXPECT_TRUE(ws.found());
+  };
+  ws.select(1);
+  ws.goTop();
+  // The first step takes the second index's lock without waiting (another
+  // is held), reads its header and pages and the record it found.
+  Calls first = measure(step);
+  EXPECT_EQ(first["tryLock"], 1) << ::testing::PrintToString(first);
+  EXPECT_EQ(first["lockWait"] + first["unlock"], 0) << ::testing::PrintToString(first);
+  // Then a step costs the two records it reads and nothing else (both
+  // trees' pages are cached by now).
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_EQ(measure(step), (Calls{{"read", 2}}));
+  // Refused record lock: every held index lock goes, the caller may wait.
+  auto other = realFileSystem().open(dir / "T.dbf", OpenAccess::ReadWrite);
+  ws.select(1);
+  ASSERT_TRUE(other->tryLock(locks::recordOffset(ws.recno()), 1, LockKind::Exclusive));
+  EXPECT_EQ(measure([&] { EXPECT_FALSE(ws.recordLock()); }),
+            (Calls{{"tryLock", 1}, {"unlock", 2}}));
+  // The next step takes them again and checks both headers.
+  EXPECT_EQ(measure(step), (Calls{{"lockWait", 1}, {"tryLock", 1}, {"read", 4}}));
+  ws.holdIndexReads(false);
+  EXPECT_EQ(measure(step), (Calls{{"lockWait", 2}, {"read", 4}, {"unlock", 2}}));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
   if (!file) {
     throw RtError("Cannot create index " + given + ": " + why, "create index", given, true, true);
   }
+  // The build waits for the exclusive lock, maybe of an index we hold.
+  ws_.indexReadHolds().releaseAll();
   NtxIndex::build(*file, exprText, shape.decimals, *keys);
 }
 

@@ -32,7 +32,10 @@ bool WorkArea::open(std::string_view name, bool exclusive, bool readOnly) {
   auto file = ws_.fs().open(*path, access, &why);
   if (!file) throw RtError("Cannot open " + given + ": " + why, "open", given, true, true);
   auto table = DbfTable::open(std::move(file), given, exclusive, readOnly);
-  if (!table) return false;
+  if (!table) {
+    ws_.indexReadHolds().releaseAll();  // the caller waits before trying again
+    return false;
+  }
   table_ = std::move(table);
   alias_ = upperAscii(baseName(given));
   goTop();
@@ -63,6 +66,7 @@ void WorkArea::close() {
 void WorkArea::resetPosition() {
   recno_ = 0;
   eof_ = bof_ = found_ = false;
+  unread_ = false;
   rec_.clear();
   loaded_.clear();
 }
@@ -79,7 +83,9 @@ void WorkArea::addIndex(std::string_view name) {
   auto file =
       ws_.fs().open(*path, table_->readOnly() ? OpenAccess::Read : OpenAccess::ReadWrite, &why);
   if (!file) throw RtError("Cannot open " + given + ": " + why, "open index", given, true, true);
+  ws_.indexReadHolds().releaseAll();  // opening waits for the index lock
   indexes_.push_back(std::make_unique<AreaIndex>(NtxIndex::open(std::move(file)), *path));
+  indexes_.back()->ntx().shareReadHolds(&ws_.indexReadHolds());
   indexes_.back()->bindTable(table_->header());
   if (indexes_.size() == 1) order_ = 1;
 }
@@ -131,6 +137,7 @@ std::optional<Value> WorkArea::fieldIn(const char* record, std::string_view name
 
 std::optional<Value> WorkArea::findField(std::string_view name) const {
   if (!table_) return std::nullopt;
+  readDeferred();
   return fieldIn(rec_.data(), name);
 }
 
@@ -159,13 +166,18 @@ void WorkArea::setField(std::string_view name, const Value& v) {
   }
   const DbfField& f = table_->header().fields[i];
   std::string bytes = encodeDbfValue(f, v, alias_);
+  readDeferred();
   if (rec_.compare(f.offset, f.length, bytes) != 0) {
     std::memcpy(rec_.data() + f.offset, bytes.data(), f.length);
     dirty_ = true;
   }
 }
 
-bool WorkArea::deleted() const { return table_ && !rec_.empty() && rec_[0] == '*'; }
+bool WorkArea::deleted() const {
+  if (!table_) return false;
+  readDeferred();
+  return !rec_.empty() && rec_[0] == '*';
+}
 
 void WorkArea::setDeleted(bool d) {
   requireUsed(d ? "delete" : "recall");
@@ -178,6 +190,7 @@ void WorkArea::setDeleted(bool d) {
                   d ? "delete" : "recall", alias_, false, true);
   }
   char flag = d ? '*' : ' ';
+  readDeferred();
   if (rec_[0] != flag) {
     rec_[0] = flag;
     dirty_ = true;
@@ -233,6 +246,7 @@ bool WorkArea::recordLock() {
   if (table_->readOnly()) return false;  // a descriptor opened for reading takes no write lock
   flush();
   if (!eof_ && holdsRecordLock(recno_)) {
+    readDeferred();
     // Already ours: while we hold the lock no other workstation can have
     // locked, and so written, the record, and the flush just put our pending
     // changes into the file, so a re-read would return the buffer as it is.
@@ -244,7 +258,10 @@ bool WorkArea::recordLock() {
     return true;
   }
   releaseRecordLocks();
-  if (!table_->tryLockRecord(recno_)) return false;
+  if (!table_->tryLockRecord(recno_)) {
+    ws_.indexReadHolds().releaseAll();  // the caller waits before trying again
+    return false;
+  }
   recordLocks_.push_back(recno_);
   if (!eof_) reread();
   return true;
@@ -256,7 +273,10 @@ bool WorkArea::fileLock() {
   if (table_->readOnly()) return false;
   flush();
   releaseRecordLocks();
-  if (!table_->tryLockFile()) return false;
+  if (!table_->tryLockFile()) {
+    ws_.indexReadHolds().releaseAll();
+    return false;
+  }
   fileLocked_ = true;
   if (!eof_) reread();
   return true;
@@ -268,9 +288,11 @@ bool WorkArea::append() {
     throw RtError("Table is read-only: " + alias_, "append", alias_, false, true);
   flush();
   releaseRecordLocks();
+  ws_.indexReadHolds().releaseAll();  // the append lock is waited for
   uint32_t n = table_->appendBlank();
   recno_ = n;
   rec_ = loaded_ = table_->blankRecord();
+  unread_ = false;
   eof_ = bof_ = found_ = false;
   bool locked = fileLocked_ || table_->exclusive();
   if (!locked && table_->tryLockRecord(n)) {

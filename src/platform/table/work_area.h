@@ -7,7 +7,10 @@
 // is released or the area is committed, and then go out as one write of the
 // whole record followed by the index updates (old key out, new key in).
 // Navigation in index order keeps no state in the index: the position is the
-// (key, record number) of the record as it was loaded.
+// (key, record number) of the record as it was loaded. A step forward
+// without a filter leaves the record unread (the position is then the
+// index entry's) until something asks for it: a lock that follows reads it
+// anyway, and reading it twice would cost a call and tell nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,7 +78,10 @@ class WorkArea {
   void setField(std::string_view name, const Value& v);
   bool deleted() const;
   void setDeleted(bool d);
-  const std::string& recordBytes() const { return rec_; }
+  const std::string& recordBytes() const {
+    readDeferred();
+    return rec_;
+  }
 
   // --- locks
   bool recordLock();
@@ -98,6 +104,9 @@ class WorkArea {
   void requireUsed(const char* op) const;
   void load(uint32_t recno);
   void reread();
+  // Reads the record a step left unread.
+  void readDeferred() const;
+  std::string positionKey(const AreaIndex& idx) const;
   void toPhantom();
   void resetPosition();
   bool visible();
@@ -124,9 +133,11 @@ class WorkArea {
 
   uint32_t recno_ = 0;
   bool eof_ = false, bof_ = false, found_ = false;
-  std::string rec_;     // current record with pending changes
-  std::string loaded_;  // the record as read (the index holds its keys)
+  mutable std::string rec_;     // current record with pending changes
+  mutable std::string loaded_;  // the record as read (the index holds its keys)
   bool dirty_ = false;
+  mutable bool unread_ = false;  // rec_ and loaded_ not read yet
+  std::string unreadKey_;        // the index key of an unread record
 
   std::vector<uint32_t> recordLocks_;
   bool fileLocked_ = false;

@@ -12,17 +12,31 @@ void WorkArea::load(uint32_t recno) {
   loaded_ = rec_;
   recno_ = recno;
   eof_ = false;
+  unread_ = false;
 }
 
 void WorkArea::reread() {
   table_->readRecord(recno_, rec_);
   loaded_ = rec_;
+  unread_ = false;
+}
+
+void WorkArea::readDeferred() const {
+  if (!unread_) return;
+  table_->readRecord(recno_, rec_);
+  loaded_ = rec_;
+  unread_ = false;
+}
+
+std::string WorkArea::positionKey(const AreaIndex& idx) const {
+  return unread_ ? unreadKey_ : keyOf(idx, loaded_);
 }
 
 void WorkArea::toPhantom() {
   recno_ = table_->count() + 1;
   rec_ = loaded_ = table_->blankRecord();
   eof_ = true;
+  unread_ = false;
 }
 
 bool WorkArea::visible() {
@@ -46,6 +60,14 @@ bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
 
 bool WorkArea::settleForward(std::optional<NtxEntry> e) {
   NtxIndex& ntx = controlling()->ntx();
+  if (e && !filter_) {
+    if (e->recno == 0 || e->recno > table_->count()) return loadEntry(e);
+    recno_ = e->recno;
+    unreadKey_ = std::move(e->key);
+    eof_ = false;
+    unread_ = true;
+    return true;
+  }
   for (; e; e = ntx.next(*e)) {
     loadEntry(e);
     if (visible()) return true;
@@ -104,8 +126,8 @@ void WorkArea::goBottom() {
 bool WorkArea::stepForward() {
   if (eof_) return false;
   AreaIndex* idx = controlling();
-  bool ok = idx ? settleForward(idx->ntx().next({keyOf(*idx, loaded_), recno_}))
-                : settleForward(recno_ + 1);
+  bool ok =
+      idx ? settleForward(idx->ntx().next({positionKey(*idx), recno_})) : settleForward(recno_ + 1);
   if (!ok) toPhantom();
   return ok;
 }
@@ -116,7 +138,7 @@ bool WorkArea::stepBackward() {
   if (eof_) {
     ok = idx ? settleBackward(idx->ntx().last()) : settleBackward(recno_ - 1);
   } else {
-    ok = idx ? settleBackward(idx->ntx().prev({keyOf(*idx, loaded_), recno_}))
+    ok = idx ? settleBackward(idx->ntx().prev({positionKey(*idx), recno_}))
              : settleBackward(recno_ - 1);
   }
   if (!ok) {
@@ -181,6 +203,7 @@ void WorkArea::setFilter(std::string_view condition) {
     return;
   }
   Expression e = Expression::parse(condition);
+  readDeferred();
   RecordNames names(*this, rec_.data());
   if (!e.eval(names).isLogical()) {
     throw RtError("Filter is not a condition: " + std::string(condition), "set filter", alias_,

@@ -33,7 +33,11 @@ auto defaultable(Op op) {
 }  // namespace
 
 Workspace::Workspace(FileSystem& fs, Settings& settings, ErrorHandler& errors, Clock& clock)
-    : fs_(fs), settings_(settings), errors_(errors), clock_(clock) {
+    : fs_(fs),
+      settings_(settings),
+      releasingErrors_(errors, indexReads_),
+      errors_(releasingErrors_),
+      clock_(clock) {
   (void)clock_;  // lock waits are the file system's; kept for callers that pace retries
   areas_.resize(kMaxAreas + 1);
   for (int i = 1; i <= kMaxAreas; ++i) areas_[i] = std::make_unique<WorkArea>(*this, i);

@@ -16,6 +16,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
 #include "platform/table/expr/expression.h"
+#include "platform/table/ntx/ntx_index.h"
 #include "platform/value/value.h"
 
 namespace pos {
@@ -112,6 +113,12 @@ class Workspace {
   void unlock();
   void unlockAll();
 
+  // Shared index locks kept between reads (IndexReadHolds), for a loop that
+  // waits for no key between its steps; off again when it ends. Held locks
+  // are also let go before the error handler is asked.
+  void holdIndexReads(bool on) { indexReads_.enable(on); }
+  IndexReadHolds& indexReadHolds() { return indexReads_; }
+
   // Evaluates an expression with the current area's fields (alias-> others).
   Value eval(std::string_view expression);
 
@@ -125,9 +132,23 @@ class Workspace {
   Settings& settings() { return settings_; }
 
  private:
+  // Nothing is held while the user decides about an error.
+  struct ReleasingErrors : ErrorHandler {
+    ReleasingErrors(ErrorHandler& h, IndexReadHolds& r) : inner(h), reads(r) {}
+    ErrorChoice decide(const RtError& e) override {
+      reads.releaseAll();
+      return inner.decide(e);
+    }
+    ErrorHandler& inner;
+    IndexReadHolds& reads;
+  };
+
   WorkArea& cur() const;
   FileSystem& fs_;
   Settings& settings_;
+  // Before the areas: their indexes leave it as they close.
+  IndexReadHolds indexReads_;
+  ReleasingErrors releasingErrors_;
   ErrorHandler& errors_;
   Clock& clock_;
   std::vector<std::unique_ptr<WorkArea>> areas_;

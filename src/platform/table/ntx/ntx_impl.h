@@ -14,6 +14,24 @@
 
 namespace pos::ntx {
 
+// Lets the index lock go at the end of a scope.
+class IndexUnlock {
+ public:
+  explicit IndexUnlock(File& f) : f_(f) {}
+  ~IndexUnlock() {
+    try {
+      f_.unlock(locks::kIndexOffset, locks::kIndexLength);
+    } catch (...) {
+      // Closing the file drops the lock anyway.
+    }
+  }
+  IndexUnlock(const IndexUnlock&) = delete;
+  IndexUnlock& operator=(const IndexUnlock&) = delete;
+
+ private:
+  File& f_;
+};
+
 // Holds the index lock for one operation.
 class IndexLock {
  public:

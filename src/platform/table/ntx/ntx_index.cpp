@@ -1,5 +1,7 @@
 #include "platform/table/ntx/ntx_index.h"
 
+#include <algorithm>
+#include <exception>
 #include <unordered_set>
 
 #include "platform/table/ntx/ntx_impl.h"
@@ -23,7 +25,95 @@ NtxEntry entryAt(const NtxPage& p, int i) { return {std::string(p.key(i)), p.rec
 NtxIndex::NtxIndex(std::unique_ptr<File> file)
     : file_(std::move(file)), impl_(std::make_unique<Impl>(*this)) {}
 
-NtxIndex::~NtxIndex() = default;
+NtxIndex::~NtxIndex() { releaseReadLock(); }
+
+// --- locks
+
+void IndexReadHolds::enable(bool on) {
+  enabled_ = on;
+  if (!on) releaseAll();
+}
+
+void IndexReadHolds::setTimes(Clock::duration holdFor, Clock::duration pause) {
+  holdFor_ = holdFor;
+  pause_ = pause;
+}
+
+void IndexReadHolds::releaseAll() {
+  while (!held_.empty()) held_.back()->releaseReadLock();
+}
+
+void NtxIndex::releaseReadLock() {
+  if (!held_) return;
+  held_ = false;
+  releasedAt_ = IndexReadHolds::Clock::now();
+  std::erase(holds_->held_, this);
+  try {
+    file_->unlock(locks::kIndexOffset, locks::kIndexLength);
+  } catch (...) {
+    // Closing the file drops the lock anyway.
+  }
+}
+
+void NtxIndex::acquire(LockKind kind) {
+  if (holds_ && holds_->anyHeld()) {
+    if (file_->tryLock(locks::kIndexOffset, locks::kIndexLength, kind)) return;
+    holds_->releaseAll();
+  }
+  file_->lockWait(locks::kIndexOffset, locks::kIndexLength, kind);
+}
+
+bool NtxIndex::beginRead(const char* operation) {
+  using Clock = IndexReadHolds::Clock;
+  if (held_) {
+    if (Clock::now() - heldSince_ < holds_->holdFor_) return true;
+    releaseReadLock();
+  }
+  acquire(LockKind::Shared);
+  try {
+    impl_->refresh(operation);
+  } catch (...) {
+    file_->unlock(locks::kIndexOffset, locks::kIndexLength);
+    throw;
+  }
+  const auto now = Clock::now();
+  if (!holds_ || !holds_->enabled_ || now - releasedAt_ < holds_->pause_) return false;
+  held_ = true;
+  heldSince_ = now;
+  holds_->held_.push_back(this);
+  return true;
+}
+
+void NtxIndex::beginWrite() {
+  releaseReadLock();
+  acquire(LockKind::Exclusive);
+}
+
+// The shared lock of one read operation: let go at its end unless it is
+// held on, and also then when the operation fails.
+class NtxIndex::ReadAccess {
+ public:
+  ReadAccess(NtxIndex& ix, const char* operation)
+      : ix_(ix), kept_(ix.beginRead(operation)), failures_(std::uncaught_exceptions()) {}
+  ~ReadAccess() {
+    if (kept_ && std::uncaught_exceptions() == failures_) return;
+    if (kept_) {
+      ix_.releaseReadLock();
+      return;
+    }
+    try {
+      ix_.file_->unlock(locks::kIndexOffset, locks::kIndexLength);
+    } catch (...) {
+    }
+  }
+  ReadAccess(const ReadAccess&) = delete;
+  ReadAccess& operator=(const ReadAccess&) = delete;
+
+ private:
+  NtxIndex& ix_;
+  bool kept_;
+  int failures_;
+};
 
 std::unique_ptr<NtxIndex> NtxIndex::open(std::unique_ptr<File> file) {
   if (!file) throw RtError("Index file not open", "open index");
@@ -206,8 +296,7 @@ void NtxIndex::Impl::walk(std::vector<NtxEntry>& out) {
 }
 
 std::optional<NtxEntry> NtxIndex::seek(std::string_view prefix) {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("seek");
+  ReadAccess access(*this, "seek");
   if (prefix.size() > hdr_.keySize) prefix = prefix.substr(0, hdr_.keySize);
   if (auto known = impl_->seekAnswer(prefix)) return *known;
   auto e = impl_->seekPrefix(prefix);
@@ -216,39 +305,33 @@ std::optional<NtxEntry> NtxIndex::seek(std::string_view prefix) {
 }
 
 std::optional<NtxEntry> NtxIndex::first() {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("go top");
+  ReadAccess access(*this, "go top");
   return impl_->bound({}, 0, false, "go top");
 }
 
 std::optional<NtxEntry> NtxIndex::last() {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("go bottom");
+  ReadAccess access(*this, "go bottom");
   return impl_->below({}, 0, true, "go bottom");
 }
 
 std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("skip");
+  ReadAccess access(*this, "skip");
   if (auto e = impl_->stepInLeaf(at)) return e;
   return impl_->bound(at.key, at.recno, true, "skip");
 }
 
 std::optional<NtxEntry> NtxIndex::prev(const NtxEntry& at) {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("skip");
+  ReadAccess access(*this, "skip");
   return impl_->below(at.key, at.recno, false, "skip");
 }
 
 std::optional<NtxEntry> NtxIndex::lowerBound(const NtxEntry& at) {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("seek");
+  ReadAccess access(*this, "seek");
   return impl_->bound(at.key, at.recno, false, "seek");
 }
 
 std::vector<NtxEntry> NtxIndex::all() {
-  IndexLock lock(*file_, LockKind::Shared);
-  impl_->refresh("read index");
+  ReadAccess access(*this, "read index");
   std::vector<NtxEntry> out;
   impl_->walk(out);
   return out;
@@ -277,12 +360,14 @@ bool NtxIndex::Impl::change(
 }
 
 void NtxIndex::insert(const NtxEntry& e) {
-  IndexLock lock(*file_, LockKind::Exclusive);
+  beginWrite();
+  IndexUnlock unlock(*file_);
   impl_->change([&](UpdateContext& ctx) { return std::optional(insertEntry(ctx, e)); });
 }
 
 bool NtxIndex::remove(const NtxEntry& e) {
-  IndexLock lock(*file_, LockKind::Exclusive);
+  beginWrite();
+  IndexUnlock unlock(*file_);
   return impl_->change([&](UpdateContext& ctx) { return removeEntry(ctx, e); });
 }
 

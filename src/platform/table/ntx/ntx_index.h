@@ -1,8 +1,10 @@
 #pragma once
 // An NTX index file shared with other processes. Every operation takes the
 // index lock itself (byte 1,000,000,000 of the index file: shared to read,
-// exclusive to write) and re-reads the header; pages are cached only while
-// the header's update counter is unchanged.
+// exclusive to write) and re-reads the header, unless a read finds the
+// shared lock still held from an earlier one (IndexReadHolds); pages are
+// cached only while the header's update counter is unchanged.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +57,47 @@ struct NtxHeaderInfo {
   bool unique = false;
 };
 
+class NtxIndex;
+
+// Shared index locks kept between read operations, so that a walk in index
+// order does not lock, read the header and unlock at every step: while the
+// lock is held no other program can change the index, so neither its header
+// nor its pages need to be read again. A held lock goes
+//   - at most holdFor after it was taken, so that a writer elsewhere waits no
+//     longer than that; the index is then left alone for `pause`, long
+//     enough for a waiting writer to get in;
+//   - before this program waits for any lock (a record lock refused, another
+//     index's lock taken by a writer, the append lock), so that a program
+//     that holds what we wait for while it waits for this index never waits
+//     for us;
+//   - before this program writes the index (a shared lock is never
+//     upgraded: two upgrading readers would wait for each other).
+// Off by default: only loops that do not wait for keys between their steps
+// switch it on, and off again when they end.
+class IndexReadHolds {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kHoldFor = std::chrono::milliseconds(50);
+  static constexpr Clock::duration kPause = std::chrono::milliseconds(10);
+
+  IndexReadHolds() = default;
+  IndexReadHolds(const IndexReadHolds&) = delete;
+  IndexReadHolds& operator=(const IndexReadHolds&) = delete;
+
+  void enable(bool on);
+  bool enabled() const { return enabled_; }
+  void setTimes(Clock::duration holdFor, Clock::duration pause);
+  // Lets every held lock go.
+  void releaseAll();
+  bool anyHeld() const { return !held_.empty(); }
+
+ private:
+  friend class NtxIndex;
+  bool enabled_ = false;
+  Clock::duration holdFor_ = kHoldFor, pause_ = kPause;
+  std::vector<NtxIndex*> held_;
+};
+
 class NtxIndex {
  public:
   // Reads and checks the header; a damaged one is an RtError naming the file.
@@ -96,14 +139,31 @@ class NtxIndex {
   // Every entry in order (for checks and dumps).
   std::vector<NtxEntry> all();
 
+  // Read operations may keep their shared lock under these rules (nullptr:
+  // never; the holds must outlive the index).
+  void shareReadHolds(IndexReadHolds* holds) { holds_ = holds; }
+  bool readLockHeld() const { return held_; }
+  void releaseReadLock();
+
   ~NtxIndex();
 
  private:
   explicit NtxIndex(std::unique_ptr<File> file);
   struct Impl;
+  class ReadAccess;
+  // Takes the lock, first without waiting while other locks are held.
+  void acquire(LockKind kind);
+  // Shared lock and a checked header for one read; true when it stays held.
+  bool beginRead(const char* operation);
+  // Exclusive lock for a change, our shared one let go first.
+  void beginWrite();
+
   std::unique_ptr<File> file_;
   NtxHeaderInfo hdr_;
   std::unique_ptr<Impl> impl_;
+  IndexReadHolds* holds_ = nullptr;
+  bool held_ = false;
+  IndexReadHolds::Clock::time_point heldSince_{}, releasedAt_{};
 };
 
 // Structural check of an index (header, page structure, order, balanced
