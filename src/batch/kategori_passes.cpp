@@ -17,13 +17,14 @@ namespace {
 constexpr int kItems = 1, kAssignments = 2, kGroups = 3;
 }  // namespace
 
-void kategoriPassOne(Context& ctx) {
+void kategoriPassOne(Context& ctx, long* itemsWritten) {
   Workspace& ws = *ctx.tables;
   const CategoryMatcher& rules = CategoryMatcher::standard();
   ws.select(kItems);
   ws.goTop();
   while (!ws.eof()) {
     if (REC_LOCK(ctx, 0)) ws.setField("M_VEND", Value(kDefaultCode));
+    if (itemsWritten) ++*itemsWritten;
     const Value group = ws.field("M_GROUP");
     ws.select(kGroups);
     ws.seek(group);

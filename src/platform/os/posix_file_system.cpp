@@ -143,21 +143,11 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> open(const std::string& path, OpenAccess access,
                              std::string* why) override {
     int flags = (access == OpenAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-      if (why) *why = errnoText(errno);
-      return nullptr;
-    }
-    return std::make_unique<PosixFile>(fd, path);
+    return checked(::open(path.c_str(), flags), path, why);
   }
 
   std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (why) *why = errnoText(errno);
-      return nullptr;
-    }
-    return std::make_unique<PosixFile>(fd, path);
+    return checked(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666), path, why);
   }
 
   bool exists(const std::string& path) override { return existsExact(path); }
@@ -216,6 +206,22 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  // Tables and indexes are regular files: a folder or a device of that name
+  // would otherwise open read-only and fail later, half-way through.
+  static std::unique_ptr<File> checked(int fd, const std::string& path, std::string* why) {
+    if (fd < 0) {
+      if (why) *why = errnoText(errno);
+      return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      if (why) *why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "not a regular file";
+      return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
   static std::optional<std::string> findCaseless(const std::string& dir, const std::string& comp) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;

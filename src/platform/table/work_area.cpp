@@ -81,7 +81,24 @@ void WorkArea::addIndex(std::string_view name) {
   if (!file) throw RtError("Cannot open " + given + ": " + why, "open index", given, true, true);
   indexes_.push_back(std::make_unique<AreaIndex>(NtxIndex::open(std::move(file)), *path));
   indexes_.back()->bindTable(table_->header());
+  try {
+    indexes_.back()->checkFits(*this, table_->blankRecord());
+  } catch (...) {
+    indexes_.pop_back();
+    throw;
+  }
   if (indexes_.size() == 1) order_ = 1;
+}
+
+void WorkArea::verifyIndexes() {
+  requireUsed("check index");
+  for (auto& idx : indexes_) {
+    std::vector<std::string> faults = checkNtxReadable(idx->ntx().file(), table_->refreshCount());
+    if (faults.empty()) continue;
+    std::string what = faults.front();
+    if (faults.size() > 1) what += " (and " + std::to_string(faults.size() - 1) + " more faults)";
+    throw RtError("Damaged index: " + idx->path() + ": " + what, "check index", idx->path());
+  }
 }
 
 void WorkArea::clearIndexes() {

@@ -50,6 +50,9 @@ class WorkArea {
   size_t indexCount() const { return indexes_.size(); }
   AreaIndex& index(size_t i) { return *indexes_[i]; }
   void createIndex(std::string_view name, std::string_view expr);
+  // Reads every index of the area once, front to back, and checks what a
+  // reader relies on; a fault is a damaged-index error naming the file.
+  void verifyIndexes();
 
   // --- navigation
   void goTop();

@@ -35,11 +35,16 @@ bool WorkArea::visible() {
 bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
   if (!e) return false;
   if (e->recno == 0) {
-    throw RtError("Damaged index: record number 0 in " + controlling()->path(), "read index",
-                  alias_, false, true);
+    throw RtError("Damaged index: " + controlling()->path() + ": entry for record 0", "read index",
+                  controlling()->path(), false, true);
   }
   // Another program may have appended the record after our last look at the count.
-  if (e->recno > table_->count()) table_->refreshCount();
+  if (e->recno > table_->count() && e->recno > table_->refreshCount()) {
+    throw RtError("Damaged index: " + controlling()->path() + ": entry for record " +
+                      std::to_string(e->recno) + " beyond the table's " +
+                      std::to_string(table_->count()) + " records",
+                  "read index", controlling()->path());
+  }
   load(e->recno);
   return true;
 }

@@ -58,6 +58,14 @@ Workspace::~Workspace() {
   }
 }
 
+ErrorChoice Workspace::NotingErrors::decide(const RtError& e) {
+  std::string line = note ? note() : std::string();
+  if (line.empty()) return to.decide(e);
+  RtError noted = e;
+  noted.description += "\n" + line;
+  return to.decide(noted);
+}
+
 WorkArea& Workspace::cur() const { return *areas_[current_]; }
 
 WorkArea* Workspace::area(int n) const {
@@ -271,6 +279,10 @@ void Workspace::unlockAll() {
   for (int i = 1; i <= kMaxAreas; ++i) {
     if (areas_[i]->used()) guarded(errors_, defaultable([&] { areas_[i]->unlock(); }), nothing);
   }
+}
+
+void Workspace::verifyIndexes() {
+  guarded(errors_, [&] { cur().verifyIndexes(); }, nothing);
 }
 
 Value Workspace::eval(std::string_view expression) {

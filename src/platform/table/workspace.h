@@ -5,6 +5,7 @@
 // that go to the general error handler given at construction, which may retry
 // them or take a default.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,14 @@ class Workspace {
   void unlock();
   void unlockAll();
 
+  // Checks the current area's indexes as a reader needs them (one
+  // sequential read each); damage goes to the error handler.
+  void verifyIndexes();
+
+  // A line added to every error's description while set (empty: none), for
+  // a caller whose state the user needs to know when it is stopped.
+  void setErrorNote(std::function<std::string()> note) { errors_.note = std::move(note); }
+
   // Evaluates an expression with the current area's fields (alias-> others).
   Value eval(std::string_view expression);
 
@@ -126,9 +135,16 @@ class Workspace {
 
  private:
   WorkArea& cur() const;
+  // Passes every error on to the program's handler, with the note added.
+  struct NotingErrors : ErrorHandler {
+    explicit NotingErrors(ErrorHandler& to) : to(to) {}
+    ErrorChoice decide(const RtError& e) override;
+    ErrorHandler& to;
+    std::function<std::string()> note;
+  };
   FileSystem& fs_;
   Settings& settings_;
-  ErrorHandler& errors_;
+  mutable NotingErrors errors_;
   Clock& clock_;
   std::vector<std::unique_ptr<WorkArea>> areas_;
   int current_ = 1;

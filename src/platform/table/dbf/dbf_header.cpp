@@ -138,6 +138,19 @@ DbfHeader parseDbfHeader(std::string_view bytes, const std::string& file, bool a
     pos += kDbfDescriptorSize;
   }
   if (h.fields.empty()) damaged(file, "no fields");
+  // A record length or header length that disagrees with the field list
+  // would put every record at a wrong offset: reads and writes of the
+  // wrong bytes, never a clear error later.
+  if (offset != h.recordLength) {
+    damaged(file, "record length " + std::to_string(h.recordLength) + " but the fields add up to " +
+                      std::to_string(offset));
+  }
+  const size_t listEnd = pos + 1;
+  const bool paddedByOne = h.headerLength == listEnd + 1 && p[listEnd] == 0;
+  if (h.headerLength != listEnd && !paddedByOne) {
+    damaged(file, "header length " + std::to_string(h.headerLength) +
+                      " but the field list ends at " + std::to_string(listEnd));
+  }
   return h;
 }
 

@@ -110,4 +110,9 @@ class NtxIndex {
 // depth, page fill); faults are described one per line.
 std::vector<std::string> checkNtxStructure(File& file, std::vector<NtxEntry>* entriesOut);
 
+// What a reader relies on (header, page offsets, pages met twice, depth,
+// order, record numbers 1..maxRecno), from one sequential read of the file;
+// page fill is not looked at. Faults one per line, empty when readable.
+std::vector<std::string> checkNtxReadable(File& file, uint32_t maxRecno);
+
 }  // namespace pos
