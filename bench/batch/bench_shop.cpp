@@ -52,6 +52,7 @@ class CountingFile : public File {
   }
   uint64_t size() override { return f_->size(); }
   void truncate(uint64_t s) override { f_->truncate(s); }
+  void reserve(uint64_t s) override { f_->reserve(s); }
   void sync() override { f_->sync(); }
   bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
     ++c_.lock;

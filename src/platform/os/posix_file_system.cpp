@@ -73,6 +73,19 @@ class PosixFile : public File {
       throw RtError("Cannot truncate " + path_ + ": " + errnoText(errno), "truncate", path_, true);
   }
 
+  void reserve(uint64_t size) override {
+    const uint64_t before = this->size();
+    if (size <= before) return;
+    int err = ::posix_fallocate(fd_, 0, off_t(size));
+    if (err == 0) return;
+    // Whatever part was given back is not left behind as a longer file.
+    if (this->size() != before && ::ftruncate(fd_, off_t(before)) != 0) {
+    }
+    throw RtError("Cannot make room for " + path_ + " (" + std::to_string(size) + " bytes): " +
+                      errnoText(err),
+                  "write", path_, true);
+  }
+
   void sync() override { ::fdatasync(fd_); }
 
   bool tryLock(uint64_t offset, uint64_t len, LockKind kind) override {

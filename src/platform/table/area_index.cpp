@@ -60,7 +60,7 @@ void AreaIndex::checkFits(const WorkArea& area, const std::string& blankRecord) 
   // Another area's fields are not known here; such keys are trusted.
   if (expr_.text().find("->") != std::string::npos) return;
   auto damaged = [&](const std::string& what) {
-    throw RtError("Damaged index: " + path_ + ": " + what, "open index", path_);
+    throw RtError::damaged("Index file damaged: " + path_ + ": " + what, "open index", path_);
   };
   Value v;
   try {

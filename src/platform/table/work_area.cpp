@@ -97,7 +97,8 @@ void WorkArea::verifyIndexes() {
     if (faults.empty()) continue;
     std::string what = faults.front();
     if (faults.size() > 1) what += " (and " + std::to_string(faults.size() - 1) + " more faults)";
-    throw RtError("Damaged index: " + idx->path() + ": " + what, "check index", idx->path());
+    throw RtError::damaged("Index file damaged: " + idx->path() + ": " + what, "check index",
+                           idx->path());
   }
 }
 

@@ -49,7 +49,9 @@ class WorkArea {
   int order() const { return order_; }
   size_t indexCount() const { return indexes_.size(); }
   AreaIndex& index(size_t i) { return *indexes_[i]; }
-  void createIndex(std::string_view name, std::string_view expr);
+  // Refuses to write over a table, or over an index on another key
+  // expression unless replaceOtherKey.
+  void createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey = true);
   // Reads every index of the area once, front to back, and checks what a
   // reader relies on; a fault is a damaged-index error naming the file.
   void verifyIndexes();
@@ -107,6 +109,7 @@ class WorkArea {
   void releaseRecordLocks();
   std::string keyOf(const AreaIndex& idx, const std::string& record) const;
   bool loadEntry(const std::optional<NtxEntry>& e);
+  void buildIndex(File& file, std::string_view expr);
 
   // Single steps of skip; false when the end (or top) was met.
   bool stepForward();

@@ -35,15 +35,15 @@ bool WorkArea::visible() {
 bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
   if (!e) return false;
   if (e->recno == 0) {
-    throw RtError("Damaged index: " + controlling()->path() + ": entry for record 0", "read index",
-                  controlling()->path(), false, true);
+    throw RtError::damaged("Index file damaged: " + controlling()->path() + ": entry for record 0",
+                           "read index", controlling()->path());
   }
   // Another program may have appended the record after our last look at the count.
   if (e->recno > table_->count() && e->recno > table_->refreshCount()) {
-    throw RtError("Damaged index: " + controlling()->path() + ": entry for record " +
-                      std::to_string(e->recno) + " beyond the table's " +
-                      std::to_string(table_->count()) + " records",
-                  "read index", controlling()->path());
+    throw RtError::damaged("Index file damaged: " + controlling()->path() + ": entry for record " +
+                               std::to_string(e->recno) + " beyond the table's " +
+                               std::to_string(table_->count()) + " records",
+                           "read index", controlling()->path());
   }
   load(e->recno);
   return true;

@@ -174,8 +174,8 @@ void Workspace::setOrder(int n) {
 
 int Workspace::order() const { return cur().order(); }
 
-void Workspace::createIndex(std::string_view name, std::string_view expr) {
-  guarded(errors_, defaultable([&] { cur().createIndex(name, expr); }), nothing);
+void Workspace::createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey) {
+  guarded(errors_, defaultable([&] { cur().createIndex(name, expr, replaceOtherKey); }), nothing);
 }
 
 // --- navigation

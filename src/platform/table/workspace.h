@@ -73,7 +73,11 @@ class Workspace {
   // Builds index `name` on `expr` from all records (also on a shared table),
   // replacing any file of that name in any letter case, in place. Does not
   // change the area's index list.
-  void createIndex(std::string_view name, std::string_view expr);
+  // Never writes over a table (a name ending in .dbf, or a file that begins
+  // like one); an existing index on another key expression is replaced only
+  // with replaceOtherKey. A build that fails leaves the old index as it was,
+  // or, when there was none, no file.
+  void createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey = true);
 
   // --- navigation (controlling-index order; deleted records stay visible)
   void goTop();

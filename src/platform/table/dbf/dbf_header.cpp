@@ -63,7 +63,9 @@ int DbfHeader::fieldIndex(std::string_view name) const {
 namespace {
 
 [[noreturn]] void damaged(const std::string& file, const std::string& what) {
-  throw RtError("Damaged table header: " + file + ": " + what, "open", file, true, true);
+  RtError e = RtError::damaged("Damaged table header: " + file + ": " + what, "open", file);
+  e.canRetry = e.canDefault = true;
+  throw e;
 }
 
 std::string hexByte(uint8_t b) {
@@ -82,9 +84,11 @@ DbfHeader parseDbfHeader(std::string_view bytes, const std::string& file, bool a
   if ((h.version == kDbfMarked || h.version == kDbfMarkedAlt) && acceptMarked) {
     h.version = kDbfVersion;
   } else if (h.version == kDbfMarked || h.version == kDbfMarkedAlt) {
-    throw RtError(
+    RtError e = RtError::damaged(
         "Table is marked (first byte " + hexByte(h.version) + "), open it through NET_USE: " + file,
-        "open", file, true, true);
+        "open", file);
+    e.canRetry = e.canDefault = true;
+    throw e;
   }
   if (bytes.size() < kDbfPrefixSize) damaged(file, "shorter than 32 bytes");
   if (h.version != kDbfVersion && h.version != kDbfVersionMemo) {

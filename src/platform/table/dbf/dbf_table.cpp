@@ -38,7 +38,7 @@ void DbfTable::checkCountFits(uint32_t count) {
 }
 
 void DbfTable::damagedTable(const std::string& what) const {
-  throw RtError("Damaged table: " + name_ + ": " + what, "read", name_);
+  throw RtError::damaged("Damaged table: " + name_ + ": " + what, "read", name_);
 }
 
 uint64_t DbfTable::recordPos(uint32_t recno) const {

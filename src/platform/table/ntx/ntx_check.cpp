@@ -153,6 +153,7 @@ class LoadedFile : public File {
   void writeAt(uint64_t, const void*, size_t) override {}
   uint64_t size() override { return bytes_.size(); }
   void truncate(uint64_t) override {}
+  void reserve(uint64_t) override {}
   void sync() override {}
   bool tryLock(uint64_t, uint64_t, LockKind) override { return true; }
   void lockWait(uint64_t, uint64_t, LockKind) override {}
