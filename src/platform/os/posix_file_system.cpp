@@ -76,7 +76,11 @@ class PosixFile : public File {
   void reserve(uint64_t size) override {
     const uint64_t before = this->size();
     if (size <= before) return;
-    int err = ::posix_fallocate(fd_, 0, off_t(size));
+    // Blocks without a longer file where the file system can: a process
+    // killed before its first write then leaves the file as it was.
+    int err = 0;
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0) err = errno;
+    if (err == EOPNOTSUPP || err == ENOSYS) err = ::posix_fallocate(fd_, 0, off_t(size));
     if (err == 0) return;
     // Whatever part was given back is not left behind as a longer file.
     if (this->size() != before && ::ftruncate(fd_, off_t(before)) != 0) {
