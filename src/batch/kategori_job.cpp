@@ -85,8 +85,8 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
 std::string kategoriStoppedNote(long itemsWritten) {
   if (itemsWritten == 0) return {};
   return std::to_string(itemsWritten) +
-         " items already have a provisional code; run kategori again after rebuilding the "
-         "damaged index (dbftool index) to finish them.";
+         " items already have a provisional code; run kategori again once the cause is mended "
+         "(a damaged index: rebuild it with dbftool index) to finish them.";
 }
 
 void MAIN(Context& ctx) { runKategori(ctx, {}); }
