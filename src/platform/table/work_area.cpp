@@ -43,7 +43,9 @@ void WorkArea::close() {
   if (!table_) return;
   std::exception_ptr err;
   try {
-    commit(false);
+    // What a closed table held is on the disk: a power cut after a close
+    // loses nothing.
+    commit(true);
   } catch (...) {
     err = std::current_exception();
   }
@@ -232,6 +234,8 @@ void WorkArea::commit(bool sync) {
   if (!table_) return;
   flush();
   table_->finishBatch(sync);
+  if (sync)
+    for (auto& idx : indexes_) idx->ntx().syncChanges();
 }
 
 // --- locks

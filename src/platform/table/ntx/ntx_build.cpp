@@ -206,8 +206,12 @@ void NtxIndex::build(File& file, std::string_view expression, uint16_t decimals,
   if (root != h.root || written != size)
     throwUsage(path, "Index pages not where they were planned", "create index");
   file.truncate(size);
+  // The pages reach the disk before the header that makes them an index,
+  // and the index is on the disk when the build returns.
+  file.sync();
   put16(header.data(), h.signature);
   file.writeAt(0, header.data(), kPageSize);
+  file.sync();
 }
 
 }  // namespace pos

@@ -308,13 +308,21 @@ bool NtxIndex::Impl::change(
   }
 }
 
+void NtxIndex::syncChanges() {
+  if (!changedSinceSync_) return;
+  file_->sync();
+  changedSinceSync_ = false;
+}
+
 void NtxIndex::insert(const NtxEntry& e) {
   IndexLock lock(*file_, LockKind::Exclusive);
+  changedSinceSync_ = true;
   impl_->change([&](UpdateContext& ctx) { return std::optional(insertEntry(ctx, e)); });
 }
 
 bool NtxIndex::remove(const NtxEntry& e) {
   IndexLock lock(*file_, LockKind::Exclusive);
+  changedSinceSync_ = true;
   return impl_->change([&](UpdateContext& ctx) { return removeEntry(ctx, e); });
 }
 

@@ -93,6 +93,9 @@ class NtxIndex {
   void insert(const NtxEntry& e);
   bool remove(const NtxEntry& e);
 
+  // Flushes the file to the disk when this index changed it since the last time.
+  void syncChanges();
+
   // Every entry in order (for checks and dumps).
   std::vector<NtxEntry> all();
 
@@ -104,6 +107,7 @@ class NtxIndex {
   std::unique_ptr<File> file_;
   NtxHeaderInfo hdr_;
   std::unique_ptr<Impl> impl_;
+  bool changedSinceSync_ = false;
 };
 
 // Structural check of an index (header, page structure, order, balanced
