@@ -140,6 +140,8 @@ class Tool {
     auto f = realFileSystem().open(tablePath(table), OpenAccess::ReadWrite);
     unsigned char b = 0;
     if (!f || f->readAt(0, &b, 1) != 1) throw RtError("Cannot open " + table + " for writing");
+    if (f->conflicts(locks::kOpenModeOffset, locks::kOpenModeLength, LockKind::Shared))
+      throw RtError(table + " is held exclusively by another program; left as it is");
     if (b != 0x03 && b != 0x04 && b != 0x1A) {
       std::fprintf(stderr, "first byte is 0x%02X, not a table of this suite; left alone\n", b);
       return 1;

@@ -76,7 +76,7 @@ TEST_F(DbftoolMisuse, ForceReplacesAnIndexOnAnotherKey) {
   EXPECT_EQ(runProgram(shop_, {"dbftool", "index", "MASTPOS", "m_nama", "MASTPOS1"}).status, 0);
 }
 
-TEST_F(DbftoolMisuse, DemoOverAShopNeedsForceAndNeverATableHeldExclusively) {
+TEST_F(DbftoolMisuse, NothingIsWrittenIntoATableHeldExclusively) {
   {
     // Another program holds MASTPOS exclusively (our open-mode lock).
     auto held = realFileSystem().open(shop_ + "/MASTPOS.dbf", OpenAccess::ReadWrite);
@@ -85,6 +85,10 @@ TEST_F(DbftoolMisuse, DemoOverAShopNeedsForceAndNeverATableHeldExclusively) {
     auto r = runProgram(root_.string(), {"dbftool", "demo", "shop", "--force"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("MASTPOS.dbf"), std::string::npos) << r.err;
+    EXPECT_TRUE(folderBytes(shop_) == before);
+    // Nor is its first byte marked meanwhile.
+    auto mark = runProgram(shop_, {"dbftool", "mark", "MASTPOS"});
+    EXPECT_NE(mark.status, 0);
     EXPECT_TRUE(folderBytes(shop_) == before);
   }
   auto r = runProgram(root_.string(), {"dbftool", "demo", "shop", "--force", "--items", "50"});
