@@ -122,6 +122,12 @@ const Damage kIndexDamage[] = {
      [](Bytes& b) { put32(b, itemAt(b, root(b), 1), get32(b, itemAt(b, root(b), 0))); }},
     {"a cycle back to the root", "MASTPOS1.ntx",
      [](Bytes& b) { put32(b, itemAt(b, root(b), 0), root(b)); }},
+    {"a record with two entries", "MASTPOS1.ntx",
+     [](Bytes& b) {
+       uint32_t page = root(b);
+       while (get32(b, itemAt(b, page, 0)) != 0) page = get32(b, itemAt(b, page, 0));
+       put32(b, itemAt(b, page, 1) + 4, get32(b, itemAt(b, page, 0) + 4));
+     }},
     {"expression that does not fit the key size", "MASTPOS1.ntx",
      [](Bytes& b) { std::memcpy(b.data() + 22, "M_NAMA\0", 7); }},
     {"expression naming no field", "MASTPOS1.ntx",

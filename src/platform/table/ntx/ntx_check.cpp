@@ -95,9 +95,15 @@ class Checker {
 
   void emit(const NtxPage& p, int i, const std::string& where) {
     NtxEntry e{std::string(p.key(i)), p.recno(i)};
-    if (readable_ && (e.recno == 0 || e.recno > maxRecno_))
+    if (readable_ && (e.recno == 0 || e.recno > maxRecno_)) {
       fault(where + "entry for record " + std::to_string(e.recno) + " beyond the table's " +
             std::to_string(maxRecno_) + " records");
+    } else if (readable_) {
+      // A record met twice would be visited twice by a walk in index order.
+      if (recnosSeen_.empty()) recnosSeen_.resize(size_t(maxRecno_) + 1, false);
+      if (recnosSeen_[e.recno]) fault(where + "second entry for record " + std::to_string(e.recno));
+      recnosSeen_[e.recno] = true;
+    }
     if (havePrev_ && compareEntry(prev_.key, prev_.recno, e.key, e.recno) >= 0)
       fault(where + "entry " + std::to_string(i) + " (record " + std::to_string(e.recno) +
             ") out of order");
@@ -119,6 +125,7 @@ class Checker {
   std::vector<NtxEntry>* out_;
   bool readable_ = false;
   uint32_t maxRecno_ = 0;
+  std::vector<bool> recnosSeen_;  // bounded by the count, which the file holds
   NtxHeaderInfo h_;
   uint64_t size_ = 0;
   std::vector<std::string> faults_;
