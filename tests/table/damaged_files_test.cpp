@@ -194,3 +194,37 @@ TEST(ErrorNote, IsAddedToEveryErrorWhileSet) {
 
 }  // namespace
 }  // namespace pos
+
+namespace pos {
+namespace {
+
+// Records changed behind the index's back (a program that did not update
+// it): a walk in index order still visits each entry once, both ways.
+TEST(DamagedIndex, KeysThatDisagreeWithTheRecordsCannotMakeAWalkEndless) {
+  TableEnv env;
+  test::writeDbf(env.at("T.dbf"), kItem, rows(300));
+  env.ws->use(env.at("T"));
+  env.ws->createIndex(env.at("TCODE"), "CODE");
+  env.ws->close();
+  for (const char* code : {"000000", "999999"}) {
+    SCOPED_TRACE(code);
+    {
+      auto f = realFileSystem().open(env.at("T.dbf"), OpenAccess::ReadWrite);
+      std::string b = bytesOf(env.at("T.dbf"));
+      const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+      const uint16_t headerLength = readU16(p + 8), recordLength = readU16(p + 10);
+      for (uint32_t r = 0; r < 300; ++r) f->writeAt(headerLength + r * recordLength + 1, code, 6);
+    }
+    env.ws->use(env.at("T"));
+    env.ws->addIndex(env.at("TCODE"));
+    int forward = 0, backward = 0;
+    for (env.ws->goTop(); !env.ws->eof() && forward < 3000; env.ws->skip(1)) ++forward;
+    for (env.ws->goBottom(); !env.ws->bof() && backward < 3000; env.ws->skip(-1)) ++backward;
+    EXPECT_EQ(forward, 300);
+    EXPECT_EQ(backward, 300);
+    env.ws->close();
+  }
+}
+
+}  // namespace
+}  // namespace pos

@@ -63,6 +63,7 @@ void WorkArea::close() {
 }
 
 void WorkArea::resetPosition() {
+  entry_.reset();
   recno_ = 0;
   eof_ = bof_ = found_ = false;
   rec_.clear();
@@ -109,6 +110,7 @@ void WorkArea::clearIndexes() {
   flush();
   indexes_.clear();
   order_ = 0;
+  entry_.reset();
 }
 
 void WorkArea::setOrder(int n) {
@@ -119,6 +121,7 @@ void WorkArea::setOrder(int n) {
   }
   flush();
   order_ = n;
+  entry_.reset();
 }
 
 const AreaIndex* WorkArea::controlling() const {
@@ -220,6 +223,8 @@ void WorkArea::flush() {
   std::string old = std::move(loaded_);
   loaded_ = rec_;
   dirty_ = false;
+  // The record moves to its new key; a skip goes on from there.
+  entry_.reset();
   for (auto& idx : indexes_) {
     if (!idx->keyMayDiffer(old, rec_)) continue;
     std::string oldKey = keyOf(*idx, old);

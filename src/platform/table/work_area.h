@@ -7,7 +7,8 @@
 // is released or the area is committed, and then go out as one write of the
 // whole record followed by the index updates (old key out, new key in).
 // Navigation in index order keeps no state in the index: the position is the
-// (key, record number) of the record as it was loaded.
+// (key, record number) of the entry the record was reached through, or of
+// the record itself when it came another way.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -133,6 +134,15 @@ class WorkArea {
   std::string rec_;     // current record with pending changes
   std::string loaded_;  // the record as read (the index holds its keys)
   bool dirty_ = false;
+  // The controlling index's entry the current record was reached through.
+  // A skip goes on from it rather than from the record's key: an index
+  // whose keys disagree with its records cannot lead a walk back to entries
+  // already passed, and a record another workstation moves meanwhile is
+  // met again at its new place rather than jumping over the ones between.
+  // Dropped when the position comes another way and when our own change
+  // moves the record's key (the walk then goes on from the new key).
+  std::optional<NtxEntry> entry_;
+  NtxEntry walkPosition(const AreaIndex& idx) const;
 
   std::vector<uint32_t> recordLocks_;
   bool fileLocked_ = false;

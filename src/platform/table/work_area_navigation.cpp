@@ -8,6 +8,7 @@
 namespace pos {
 
 void WorkArea::load(uint32_t recno) {
+  entry_.reset();
   table_->readRecord(recno, rec_);
   loaded_ = rec_;
   recno_ = recno;
@@ -20,6 +21,7 @@ void WorkArea::reread() {
 }
 
 void WorkArea::toPhantom() {
+  entry_.reset();
   recno_ = table_->count() + 1;
   rec_ = loaded_ = table_->blankRecord();
   eof_ = true;
@@ -46,7 +48,13 @@ bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
                            "read index", controlling()->path());
   }
   load(e->recno);
+  entry_ = *e;
   return true;
+}
+
+NtxEntry WorkArea::walkPosition(const AreaIndex& idx) const {
+  if (entry_) return *entry_;
+  return {keyOf(idx, loaded_), recno_};
 }
 
 bool WorkArea::settleForward(std::optional<NtxEntry> e) {
@@ -109,7 +117,7 @@ void WorkArea::goBottom() {
 bool WorkArea::stepForward() {
   if (eof_) return false;
   AreaIndex* idx = controlling();
-  bool ok = idx ? settleForward(idx->ntx().next({keyOf(*idx, loaded_), recno_}))
+  bool ok = idx ? settleForward(idx->ntx().next(walkPosition(*idx)))
                 : settleForward(recno_ + 1);
   if (!ok) toPhantom();
   return ok;
@@ -121,7 +129,7 @@ bool WorkArea::stepBackward() {
   if (eof_) {
     ok = idx ? settleBackward(idx->ntx().last()) : settleBackward(recno_ - 1);
   } else {
-    ok = idx ? settleBackward(idx->ntx().prev({keyOf(*idx, loaded_), recno_}))
+    ok = idx ? settleBackward(idx->ntx().prev(walkPosition(*idx)))
              : settleBackward(recno_ - 1);
   }
   if (!ok) {
