@@ -31,6 +31,10 @@ class MemoryFile : public File {
   }
   uint64_t size() override { return data_->size(); }
   void truncate(uint64_t size) override { data_->resize(size); }
+  void reserve(uint64_t size) override {
+    if (size > (64u << 20))
+      throw RtError("Cannot make room for " + path_ + ": disk full", "write", path_, true);
+  }
   void sync() override {}
   bool tryLock(uint64_t, uint64_t, LockKind) override { return true; }
   void lockWait(uint64_t, uint64_t, LockKind) override {}

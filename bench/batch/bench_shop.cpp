@@ -62,6 +62,10 @@ class CountingFile : public File {
     ++c_.other;
     f_->sync();
   }
+  void reserve(uint64_t s) override {
+    ++c_.other;
+    f_->reserve(s);
+  }
   bool tryLock(uint64_t o, uint64_t l, LockKind k) override {
     ++c_.lock;
     if (o > locks::kBase && o < locks::kFileOffset + locks::kFileLength && l == 1 &&

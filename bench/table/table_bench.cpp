@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/table/dbf_create.h"
+#include "platform/table/ntx/ntx_index.h"
 #include "platform/table/workspace.h"
 #include "support/counting_file_system.h"
 
@@ -122,6 +123,50 @@ void BM_SkipAll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SkipAll)->ArgName("indexOrder")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opening the table with its index: the header, the count against the file
+// size, the index header and whether its key expression fits the table.
+void BM_OpenWithIndex(benchmark::State& state) {
+  for (auto _ : state) {
+    Env e(true);
+    e.report(state, 1);
+  }
+}
+BENCHMARK(BM_OpenWithIndex)->Unit(benchmark::kMicrosecond);
+
+// The job's structure check of an index of 1,000,000 entries (one sequential
+// read), beside a walk over all entries through the index.
+void BM_StructureCheck(benchmark::State& state) {
+  Env e(true);
+  auto f = realFileSystem().open(shop() + "/ITEMS1.ntx", OpenAccess::Read);
+  for (auto _ : state) {
+    auto faults = checkNtxReadable(*f, kItems);
+    if (!faults.empty()) state.SkipWithError(faults.front().c_str());
+  }
+  state.counters["entries"] = kItems;
+}
+BENCHMARK(BM_StructureCheck)->Unit(benchmark::kMillisecond);
+
+void BM_WalkAllEntries(benchmark::State& state) {
+  auto f = realFileSystem().open(shop() + "/ITEMS1.ntx", OpenAccess::Read);
+  auto ix = NtxIndex::open(std::move(f));
+  for (auto _ : state) benchmark::DoNotOptimize(ix->all().size());
+}
+BENCHMARK(BM_WalkAllEntries)->Unit(benchmark::kMillisecond);
+
+// What making a change durable costs: one record written, with and without
+// fdatasync (arg 1 / 0). The job syncs each changed file once at its end.
+void BM_WriteRecordDurably(benchmark::State& state) {
+  const std::string path = shop() + "/SYNC.dbf";
+  auto f = realFileSystem().openOrCreate(path);
+  std::string rec(43, 'x');
+  uint64_t i = 0;
+  for (auto _ : state) {
+    f->writeAt((i++ % 1000) * rec.size(), rec.data(), rec.size());
+    if (state.range(0)) f->sync();
+  }
+}
+BENCHMARK(BM_WriteRecordDurably)->ArgName("fdatasync")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

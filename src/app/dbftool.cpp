@@ -1,5 +1,6 @@
 // dbftool: looks into the shop's tables and indexes from the shell, for the
 // person who looks after the shop's computers and for scripted checks.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,15 +23,20 @@ const char* kHelp =
     "                           tab-separated, in record order or index order\n"
     "  seek TABLE NTX KEY       the first entry whose key begins with KEY, as a dump\n"
     "                           line; \"not found\" and status 1 when there is none\n"
-    "  index TABLE EXPR OUT     build index OUT(.ntx) on the key expression EXPR\n"
+    "  index TABLE EXPR OUT [--force]\n"
+    "                           build index OUT(.ntx) on the key expression EXPR;\n"
+    "                           never over a table, and over an index on another\n"
+    "                           key only with --force\n"
     "  check TABLE NTX          verify an index against its table; status 0 when\n"
     "                           sound, otherwise the faults and status 1\n"
     "  mark TABLE / unmark TABLE  set (0x1A) or clear (0x03) the first-byte mark\n"
-    "  demo DIR [--items N] [--seed S]\n"
-    "                           write the demo shop (tables and indexes) into DIR\n"
+    "  demo DIR [--items N] [--seed S] [--force]\n"
+    "                           write the demo shop (tables and indexes) into DIR;\n"
+    "                           a folder that holds tables only with --force\n"
     "\n"
-    "Exit status: 0 success, 1 a check failed or a key was not found, 2 bad\n"
-    "arguments or an unreadable file.\n";
+    "Words beginning with \"-\" are options, never names.\n"
+    "Exit status: 0 success, 1 a check failed, a file is damaged or a key was\n"
+    "not found, 2 bad arguments or a file that cannot be read or written.\n";
 
 }  // namespace
 
@@ -40,7 +46,8 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stderr);
     return 2;
   }
-  if (a[0] == "--help" || a[0] == "-h" || a[0] == "help") {
+  if (a[0] == "help" || std::find(a.begin(), a.end(), "--help") != a.end() ||
+      std::find(a.begin(), a.end(), "-h") != a.end()) {
     std::fputs(kHelp, stdout);
     return 0;
   }

@@ -1,6 +1,8 @@
 #include "app/dbftool_commands.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -10,7 +12,10 @@
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
 #include "platform/table/expr/expression.h"
+#include "platform/table/lock_layout.h"
+#include "platform/table/ntx/ntx_format.h"
 #include "platform/table/ntx/ntx_index.h"
+#include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
 
@@ -37,6 +42,8 @@ std::string stripExt(std::string_view name, std::string_view ext) {
   return n;
 }
 
+std::string rebuildHint(const std::string& table, const std::string& ntx, File& f);
+
 class Tool {
  public:
   Tool() : ws_(realFileSystem(), settings_, errors_, clock_) {
@@ -61,9 +68,10 @@ class Tool {
   }
 
   int firstByte(const std::string& table) {
-    auto f = realFileSystem().open(tablePath(table), OpenAccess::Read);
+    std::string why = "empty file";
+    auto f = realFileSystem().open(tablePath(table), OpenAccess::Read, &why);
     unsigned char b = 0;
-    if (!f || f->readAt(0, &b, 1) != 1) throw RtError("Cannot read " + table);
+    if (!f || f->readAt(0, &b, 1) != 1) throw RtError("Cannot read " + tablePath(table) + ": " + why);
     return b;
   }
 
@@ -99,7 +107,10 @@ class Tool {
 
   int dump(const std::string& table, const std::string* index) {
     openTable(table);
-    if (index) ws_.addIndex(stripExt(*index, ".ntx"));
+    if (index) {
+      ws_.addIndex(stripExt(*index, ".ntx"));
+      ws_.verifyIndexes();
+    }
     dumpHeader();
     for (ws_.goTop(); !ws_.eof(); ws_.skip(1)) std::puts(dumpLine().c_str());
     return 0;
@@ -116,9 +127,10 @@ class Tool {
     return 0;
   }
 
-  int index(const std::string& table, const std::string& expr, const std::string& out) {
+  int index(const std::string& table, const std::string& expr, const std::string& out,
+            bool force) {
     openTable(table);
-    ws_.createIndex(stripExt(out, ".ntx"), expr);
+    ws_.createIndex(stripExt(out, ".ntx"), expr, force);
     return 0;
   }
 
@@ -128,6 +140,8 @@ class Tool {
     auto f = realFileSystem().open(tablePath(table), OpenAccess::ReadWrite);
     unsigned char b = 0;
     if (!f || f->readAt(0, &b, 1) != 1) throw RtError("Cannot open " + table + " for writing");
+    if (f->conflicts(locks::kOpenModeOffset, locks::kOpenModeLength, LockKind::Shared))
+      throw RtError(table + " is held exclusively by another program; left as it is");
     if (b != 0x03 && b != 0x04 && b != 0x1A) {
       std::fprintf(stderr, "first byte is 0x%02X, not a table of this suite; left alone\n", b);
       return 1;
@@ -203,7 +217,63 @@ int Tool::check(const std::string& table, const std::string& ntx) {
   const size_t shown = std::min<size_t>(faults.size(), 50);
   for (size_t i = 0; i < shown; ++i) std::printf("%s\n", faults[i].c_str());
   if (faults.size() > shown) std::printf("... and %zu more faults\n", faults.size() - shown);
+  std::fprintf(stderr, "dbftool: %s is damaged (%zu faults); %s\n", indexPath(ntx).c_str(),
+               faults.size(), rebuildHint(table, ntx, *file).c_str());
   return 1;
+}
+
+// The command that mends an index, with the key expression its header
+// holds (also after a rebuild cut short, whose header lacks only the signature).
+std::string rebuildHint(const std::string& table, const std::string& ntx, File& f) {
+  char head[ntx::kExpressionOffset + ntx::kExpressionBytes] = {};
+  std::string expr;
+  if (f.readAt(0, head, sizeof head) == sizeof head)
+    expr.assign(head + ntx::kExpressionOffset,
+                strnlen(head + ntx::kExpressionOffset, ntx::kExpressionBytes - 1));
+  if (expr.empty()) expr = "KEY-EXPRESSION";
+  return "rebuild it with: dbftool index " + table + " '" + expr + "' " + ntx + " --force";
+}
+
+// Words that begin with "-" are options everywhere, never names: an
+// unknown one is refused before anything is touched.
+void refuseUnknownOptions(const std::vector<std::string>& a) {
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string& w = a[i];
+    if (w.empty() || w[0] != '-') continue;
+    if (w == "--items" || w == "--seed") {
+      ++i;  // its value
+      continue;
+    }
+    if (w == "--index" || w == "--force") continue;
+    throw Usage("unknown option \"" + w + "\" for " + a[0]);
+  }
+}
+
+// Takes --force out of the arguments; true when it was there.
+bool takeForce(std::vector<std::string>& a) {
+  const auto n = std::erase(a, std::string("--force"));
+  return n > 0;
+}
+
+// The demo shop replaces files: never a shop's tables unless asked, and
+// never one that another program holds exclusively.
+void checkDemoFolder(const std::string& dir, bool force) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) return;
+  if (!fs::is_directory(dir, ec)) throw Usage(dir + " is not a folder");
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    std::string ext = name.size() > 4 ? upperAscii(name.substr(name.size() - 4)) : "";
+    if (ext != ".DBF" && ext != ".NTX") continue;
+    if (!force)
+      throw Usage(dir + " already holds tables or indexes (" + name +
+                  "); add --force to replace them with the demo shop");
+    auto f = realFileSystem().open(entry.path().string(), OpenAccess::Read);
+    if (f && f->conflicts(locks::kOpenModeOffset, locks::kOpenModeLength, LockKind::Shared))
+      throw RtError(name + " is held exclusively by another program; the demo shop is not written",
+                    "demo", name);
+  }
 }
 
 void need(const std::vector<std::string>& a, size_t n) {
@@ -212,11 +282,16 @@ void need(const std::vector<std::string>& a, size_t n) {
 
 }  // namespace
 
-int runDbftool(const std::vector<std::string>& a) {
+int runDbftool(const std::vector<std::string>& args) {
   try {
+    std::vector<std::string> a = args;
+    refuseUnknownOptions(a);
+    const bool force = takeForce(a);
     const std::string& cmd = a[0];
+    if (force && cmd != "demo" && cmd != "index") throw Usage("--force is for demo and index");
     if (cmd == "demo") {
-      if (a.size() < 2) throw Usage("demo needs a folder");
+      if (a.size() < 2 || a[1].starts_with("-")) throw Usage("demo needs a folder");
+      checkDemoFolder(a[1], force);
       long items = -1;
       unsigned seed = 1;
       for (size_t i = 2; i < a.size(); ++i) {
@@ -238,7 +313,7 @@ int runDbftool(const std::vector<std::string>& a) {
       throw Usage("dump takes TABLE [--index NTX]");
     }
     if (cmd == "seek") return need(a, 4), t.seek(a[1], a[2], a[3]);
-    if (cmd == "index") return need(a, 4), t.index(a[1], a[2], a[3]);
+    if (cmd == "index") return need(a, 4), t.index(a[1], a[2], a[3], force);
     if (cmd == "check") return need(a, 3), t.check(a[1], a[2]);
     if (cmd == "mark") return need(a, 2), t.mark(a[1], true);
     if (cmd == "unmark") return need(a, 2), t.mark(a[1], false);
@@ -248,7 +323,8 @@ int runDbftool(const std::vector<std::string>& a) {
     return 2;
   } catch (const RtError& e) {
     std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
-    return 2;
+    // A damaged file is a failed check, like the faults check lists.
+    return e.damagedFile ? 1 : 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dbftool: %s\n", e.what());
     return 2;

@@ -55,7 +55,9 @@ int unattended() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes the error handling still ends through it: a message on
+// standard error and status 1, never an abort.
+int main(int argc, char** argv) try {
   const auto args = pos::parseKategoriArgs(std::vector<std::string>(argv + 1, argv + argc));
   // Whatever was printed before an error ends the run stays printed.
   pos::addExitHook([] { std::fflush(stdout); });
@@ -84,4 +86,10 @@ int main(int argc, char** argv) {
   auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
   pos::MAIN(rt->ctx);
   return 0;
+} catch (const pos::RtError& e) {
+  pos::quitWithError(e, {});
+} catch (const std::exception& e) {
+  pos::quitWithError(pos::RtError(e.what()), {});
+} catch (...) {
+  pos::quitWithError(pos::RtError("unknown failure"), {});
 }

@@ -97,6 +97,10 @@ DryRunResult kategoriDryRun(Context& ctx, const DryRunListener& listener) {
   if (!openReadOnly(ctx, listener, out, kGroups, "GROUP", kMasterBarangInUse)) return out;
   ws.clearIndexes();
   ws.addIndex("GROUP");
+  // A damaged index would give wrong answers quietly: checked as the job does.
+  ws.verifyIndexes();
+  ws.select(kItems);
+  ws.verifyIndexes();
 
   const CategoryMatcher& rules = CategoryMatcher::standard();
   std::vector<const ItemRule*> matched;

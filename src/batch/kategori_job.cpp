@@ -51,10 +51,23 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
   ws.clearIndexes();
   ws.addIndex("GROUP");
 
+  // Damage found half-way through the passes would leave items with
+  // provisional codes: the indexes the passes walk are read once before.
+  ws.select(1);
+  ws.verifyIndexes();
+  ws.select(3);
+  ws.verifyIndexes();
+
   if (!options.unattended) waitKeyPrompt(ctx);
 
   KategoriOutcome out;
-  kategoriPassOne(ctx);
+  long written = 0;
+  ws.setErrorNote([&] { return kategoriStoppedNote(written); });
+  struct NoteOff {
+    Workspace& ws;
+    ~NoteOff() { ws.setErrorNote({}); }
+  } noteOff{ws};
+  kategoriPassOne(ctx, &written);
   kategoriPassTwo(ctx, out.codeCounts);
 
   ws.commitAll();
@@ -67,6 +80,13 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
   }
   out.completed = true;
   return out;
+}
+
+std::string kategoriStoppedNote(long itemsWritten) {
+  if (itemsWritten == 0) return {};
+  return std::to_string(itemsWritten) +
+         " items already have a provisional code; run kategori again once the cause is mended "
+         "(a damaged index: rebuild it with dbftool index) to finish them.";
 }
 
 void MAIN(Context& ctx) { runKategori(ctx, {}); }

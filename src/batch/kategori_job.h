@@ -29,11 +29,15 @@ struct KategoriOutcome {
 // Errors of the engine (missing or damaged tables) go to ctx's error handler.
 KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options);
 
+// The line added to an error that stops the passes once items were written.
+std::string kategoriStoppedNote(long itemsWritten);
+
 // The entry routine: the interactive job.
 void MAIN(Context& ctx);
 
 // The two passes over the open tables (areas 1 MASTPOS, 2 PETAKOD, 3 GROUP).
-void kategoriPassOne(Context& ctx);
+// Pass one counts the items it has written into *itemsWritten when given.
+void kategoriPassOne(Context& ctx, long* itemsWritten = nullptr);
 void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts);
 
 }  // namespace pos

@@ -30,7 +30,7 @@ class HeldIndexReads {
 };
 }  // namespace
 
-void kategoriPassOne(Context& ctx) {
+void kategoriPassOne(Context& ctx, long* itemsWritten) {
   Workspace& ws = *ctx.tables;
   const CategoryMatcher& rules = CategoryMatcher::standard();
   HeldIndexReads held(ws);
@@ -38,6 +38,7 @@ void kategoriPassOne(Context& ctx) {
   ws.goTop();
   while (!ws.eof()) {
     if (REC_LOCK(ctx, 0)) ws.setField("M_VEND", Value(kDefaultCode));
+    if (itemsWritten) ++*itemsWritten;
     const Value group = ws.field("M_GROUP");
     ws.select(kGroups);
     ws.seek(group);

@@ -9,6 +9,7 @@
 #include "batch/kategori_job.h"
 #include "expected_codes.h"
 #include "kategori_fixture.h"
+#include "platform/table/dbf/dbf_header.h"
 
 namespace pos::testing {
 namespace {
@@ -63,6 +64,67 @@ TEST_F(KategoriTrouble, MissingAndDamagedTablesGoToTheErrorHandlerMarkedOnesOpen
       EXPECT_EQ(t.get(1, "M_VEND"), "9030");
     }
   }
+}
+
+}  // namespace
+}  // namespace pos::testing
+
+namespace pos::testing {
+namespace {
+
+// The structure check runs before the first write: a damaged MASTPOS1 or
+// GROUP index stops the job with every item as it was.
+TEST_F(KategoriTrouble, DamagedIndexesStopTheJobBeforeItsFirstWrite) {
+  for (const char* ntx : {"MASTPOS1.ntx", "GROUP.ntx"}) {
+    SCOPED_TRACE(ntx);
+    ws.closeAll();
+    errors.seen.clear();
+    writeShop({{"TOPI BAYI", "G1", "8991111111128", "ABCD"}, {"KAPAS", "G1", "1", "ABCD"}},
+              {{"G1", "SUSU"}}, {{"1", "9030"}});
+    // The root's first entry points far beyond the table.
+    auto f = realFileSystem().open(ntx, OpenAccess::ReadWrite);
+    unsigned char head[8], slot[2];
+    f->readAt(0, head, sizeof head);
+    const uint32_t root = readU32(head + 4);
+    f->readAt(root + 2, slot, 2);
+    unsigned char recno[4];
+    writeU32(recno, 777777);
+    f->writeAt(root + readU16(slot) + 4, recno, 4);
+    const std::string before = fileBytes("MASTPOS.dbf");
+    script.type('x');
+    EXPECT_THROW(MAIN(ctx), RtError);
+    ASSERT_EQ(errors.seen.size(), 1u);
+    EXPECT_EQ(errors.seen[0].description.rfind("Index file damaged: " + std::string(ntx), 0), 0u)
+        << errors.seen[0].description;
+    EXPECT_NE(errors.seen[0].description.find("entry for record 777777 beyond the table"),
+              std::string::npos)
+        << errors.seen[0].description;
+    EXPECT_EQ(fileBytes("MASTPOS.dbf"), before);
+    while (script.pending()) script.read(0);
+  }
+}
+
+// Trouble that still turns up during the passes says what the job leaves.
+TEST_F(KategoriTrouble, AnErrorDuringThePassesSaysHowManyItemsWereChanged) {
+  writeShop({{"A", "G1", "1", "ABCD"}, {"B", "G1", "2", "ABCD"}, {"C", "G1", "3", "ABCD"},
+             {"D", "G1", "4", "ABCD"}, {"E", "G1", "5", "ABCD"}},
+            {{"G1", "SUSU"}}, {});
+  int writes = 0;
+  fs.beforeChange = [&](const FsCall& c) {
+    if (c.op == "write" && c.path.ends_with("MASTPOS.dbf") && ++writes == 3)
+      throw RtError("Write error on MASTPOS.dbf: No space left on device", "write", "MASTPOS.dbf");
+  };
+  script.type('x');
+  EXPECT_THROW(MAIN(ctx), RtError);
+  fs.beforeChange = nullptr;
+  ASSERT_EQ(errors.seen.size(), 1u);
+  const std::string& d = errors.seen[0].description;
+  // Item 1 is written twice (default, group), item 2 has its default when
+  // the third write fails.
+  EXPECT_NE(d.find("No space left on device\n2 items already have a provisional code"),
+            std::string::npos)
+      << d;
+  EXPECT_NE(d.find("run kategori again"), std::string::npos) << d;
 }
 
 }  // namespace

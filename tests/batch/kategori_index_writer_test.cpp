@@ -35,6 +35,7 @@ class TimedWaits : public File {
   void writeAt(uint64_t o, const void* b, size_t n) override { f_->writeAt(o, b, n); }
   uint64_t size() override { return f_->size(); }
   void truncate(uint64_t s) override { f_->truncate(s); }
+  void reserve(uint64_t s) override { f_->reserve(s); }
   void sync() override { f_->sync(); }
   bool tryLock(uint64_t o, uint64_t l, LockKind k) override { return f_->tryLock(o, l, k); }
   void lockWait(uint64_t o, uint64_t l, LockKind k) override {

@@ -53,6 +53,10 @@ class CountingFile : public File {
     ++calls_->truncates;
     inner_->truncate(size);
   }
+  void reserve(uint64_t size) override {
+    ++calls_->other;
+    inner_->reserve(size);
+  }
   void sync() override {
     ++calls_->other;
     inner_->sync();

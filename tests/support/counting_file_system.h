@@ -25,6 +25,12 @@ class CountingFileSystem : public FileSystem {
   // Runs before every lock attempt, e.g. to play another workstation that
   // changes a record just before we get its lock.
   std::function<void(const std::string& path, uint64_t offset)> beforeLock;
+  // Runs before every write, truncate and reserve is passed on; a test
+  // throws from it to play a full disk or a process killed at that call.
+  std::function<void(const FsCall& call)> beforeChange;
+  void check(const FsCall& c) {
+    if (beforeChange) beforeChange(c);
+  }
 
   size_t count(const std::string& op, uint64_t offset = UINT64_MAX) const {
     size_t n = 0;
@@ -59,6 +65,7 @@ class CountingFileSystem : public FileSystem {
     }
     void writeAt(uint64_t o, const void* b, size_t n) override {
       log_.push_back({"write", f_->path(), o, n});
+      owner_.check(log_.back());
       f_->writeAt(o, b, n);
     }
     uint64_t size() override {
@@ -67,7 +74,13 @@ class CountingFileSystem : public FileSystem {
     }
     void truncate(uint64_t s) override {
       log_.push_back({"truncate", f_->path(), s});
+      owner_.check(log_.back());
       f_->truncate(s);
+    }
+    void reserve(uint64_t s) override {
+      log_.push_back({"reserve", f_->path(), s});
+      owner_.check(log_.back());
+      f_->reserve(s);
     }
     void sync() override {
       log_.push_back({"sync", f_->path()});

@@ -143,3 +143,42 @@ TEST_F(CallBudget, HeldIndexReads) {
 
 }  // namespace
 }  // namespace pos
+
+namespace pos {
+namespace {
+
+// Durable when done: writing all and closing flush every file this
+// workstation changed, once, and leave the others alone.
+TEST_F(CallBudget, CommitAndCloseSyncEachChangedFileOnce) {
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.createIndex(dir / "TQTY", "QTY");
+  ws.addIndex(dir / "TCODE");
+  ws.addIndex(dir / "TQTY");
+  auto syncs = [&] {
+    std::map<std::string, int> out;
+    for (const auto& c : fs.calls)
+      if (c.op == "sync") ++out[c.path.substr(c.path.rfind('/') + 1)];
+    return out;
+  };
+  ws.go(3);
+  ASSERT_TRUE(ws.recordLock());
+  ws.setField("CODE", Value("ZZZ"));  // moves the key of TCODE only
+  fs.calls.clear();
+  ws.commitAll();
+  EXPECT_EQ(syncs(), (std::map<std::string, int>{{"T.dbf", 1}, {"TCODE.ntx", 1}}));
+  fs.calls.clear();
+  ws.close();
+  EXPECT_EQ(syncs(), (std::map<std::string, int>{}));
+  // A change that only a close writes out is flushed by the close.
+  ws.use(dir / "T");
+  ws.addIndex(dir / "TCODE");
+  ws.go(4);
+  ASSERT_TRUE(ws.recordLock());
+  ws.setField("CODE", Value("YYY"));
+  fs.calls.clear();
+  ws.close();
+  EXPECT_EQ(syncs(), (std::map<std::string, int>{{"T.dbf", 1}, {"TCODE.ntx", 1}}));
+}
+
+}  // namespace
+}  // namespace pos

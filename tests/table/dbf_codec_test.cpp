@@ -84,6 +84,13 @@ TEST(DbfHeader, RefusesMarkedAndDamagedHeaders) {
     s[at] = b;
     return s;
   };
+  const auto* g = reinterpret_cast<const unsigned char*>(good.data());
+  const unsigned headerLength = readU16(g + 8), recordLength = readU16(g + 10);
+  auto with16 = [&](size_t at, unsigned v) {
+    std::string s = good;
+    writeU16(reinterpret_cast<unsigned char*>(s.data()) + at, static_cast<uint16_t>(v));
+    return s;
+  };
   struct Case {
     std::string bytes;
     std::string message;
@@ -100,6 +107,16 @@ TEST(DbfHeader, RefusesMarkedAndDamagedHeaders) {
       {with(32 + 3 * 32 + 16, 4), "Damaged table header: T.dbf: field SINCE has length 4"},
       {with(32 + 16, 0), "Damaged table header: T.dbf: field CODE has length 0"},
       {with(32, 0), "Damaged table header: T.dbf: field 1 has no name"},
+      // Every record would sit at a wrong offset.
+      {with16(10, recordLength + 1),
+       "Damaged table header: T.dbf: record length " + std::to_string(recordLength + 1) +
+           " but the fields add up to " + std::to_string(recordLength)},
+      {with16(8, headerLength + 1),
+       "Damaged table header: T.dbf: header length " + std::to_string(headerLength + 1) +
+           " but the field list ends at " + std::to_string(headerLength)},
+      {with16(8, headerLength + 2),
+       "Damaged table header: T.dbf: header length " + std::to_string(headerLength + 2) +
+           " but the field list ends at " + std::to_string(headerLength)},
   };
   for (const auto& c : cases) {
     try {
@@ -111,6 +128,17 @@ TEST(DbfHeader, RefusesMarkedAndDamagedHeaders) {
       EXPECT_TRUE(e.canDefault);
     }
   }
+}
+
+TEST(DbfHeader, AcceptsTheZeroByteSomeWritersLeaveAfterTheFieldList) {
+  std::string bytes = dbfBytes(kFields, {{"A"}});
+  auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+  const uint16_t headerLength = readU16(p + 8);
+  bytes.insert(headerLength, 1, '\0');
+  writeU16(reinterpret_cast<unsigned char*>(bytes.data()) + 8, headerLength + 1);
+  DbfHeader h = parseDbfHeader(bytes, "T.dbf");
+  EXPECT_EQ(h.headerLength, headerLength + 1);
+  EXPECT_EQ(h.fields.size(), kFields.size());
 }
 
 TEST(DbfValues, NumbersAreRoundedRightAlignedOrRefused) {

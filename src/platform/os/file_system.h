@@ -21,6 +21,10 @@ class File {
   virtual void writeAt(uint64_t offset, const void* buf, size_t n) = 0;
   virtual uint64_t size() = 0;
   virtual void truncate(uint64_t size) = 0;
+  // Makes room on the disk for the file to reach `size` bytes, so that writes
+  // up to there cannot fail for want of space; the file may grow to `size`.
+  // A full disk is an RtError with the file as it was.
+  virtual void reserve(uint64_t size) = 0;
   virtual void sync() = 0;
   // One try, no waiting. Locks belong to this open file, not to the process:
   // closing another File of the same path never drops them.

@@ -73,6 +73,23 @@ class PosixFile : public File {
       throw RtError("Cannot truncate " + path_ + ": " + errnoText(errno), "truncate", path_, true);
   }
 
+  void reserve(uint64_t size) override {
+    const uint64_t before = this->size();
+    if (size <= before) return;
+    // Blocks without a longer file where the file system can: a process
+    // killed before its first write then leaves the file as it was.
+    int err = 0;
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0) err = errno;
+    if (err == EOPNOTSUPP || err == ENOSYS) err = ::posix_fallocate(fd_, 0, off_t(size));
+    if (err == 0) return;
+    // Whatever part was given back is not left behind as a longer file.
+    if (this->size() != before && ::ftruncate(fd_, off_t(before)) != 0) {
+    }
+    throw RtError("Cannot make room for " + path_ + " (" + std::to_string(size) + " bytes): " +
+                      errnoText(err),
+                  "write", path_, true);
+  }
+
   void sync() override { ::fdatasync(fd_); }
 
   bool tryLock(uint64_t offset, uint64_t len, LockKind kind) override {
@@ -143,21 +160,11 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> open(const std::string& path, OpenAccess access,
                              std::string* why) override {
     int flags = (access == OpenAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-      if (why) *why = errnoText(errno);
-      return nullptr;
-    }
-    return std::make_unique<PosixFile>(fd, path);
+    return checked(::open(path.c_str(), flags), path, why);
   }
 
   std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (why) *why = errnoText(errno);
-      return nullptr;
-    }
-    return std::make_unique<PosixFile>(fd, path);
+    return checked(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666), path, why);
   }
 
   bool exists(const std::string& path) override { return existsExact(path); }
@@ -226,6 +233,22 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  // Tables and indexes are regular files: a folder or a device of that name
+  // would otherwise open read-only and fail later, half-way through.
+  static std::unique_ptr<File> checked(int fd, const std::string& path, std::string* why) {
+    if (fd < 0) {
+      if (why) *why = errnoText(errno);
+      return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      if (why) *why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "not a regular file";
+      return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
   static std::optional<std::string> findCaseless(const std::string& dir, const std::string& comp) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;

@@ -18,6 +18,12 @@ RtError::RtError(std::string desc, std::string op, std::string subj, bool retry,
       canRetry(retry),
       canDefault(dflt) {}
 
+RtError RtError::damaged(std::string desc, std::string op, std::string file) {
+  RtError e(std::move(desc), std::move(op), std::move(file));
+  e.damagedFile = true;
+  return e;
+}
+
 namespace {
 struct Hooks {
   std::map<int, std::function<void()>> byId;

@@ -15,6 +15,11 @@ struct RtError : std::runtime_error {
   std::string subject;      // file or alias involved, may be empty
   bool canRetry = false;
   bool canDefault = false;
+  // A table or index that is not sound: the user needs to mend the file.
+  bool damagedFile = false;
+
+  // The error for a damaged file; the description names the file.
+  static RtError damaged(std::string desc, std::string op, std::string file);
 
   RtError(std::string desc, std::string op = {}, std::string subj = {}, bool retry = false,
           bool dflt = false);

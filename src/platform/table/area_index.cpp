@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/runtime/error.h"
 #include "platform/table/dbf/dbf_header.h"
 #include "platform/table/record_names.h"
 #include "platform/table/work_area.h"
@@ -53,6 +54,30 @@ std::string AreaIndex::keyOf(const WorkArea& area, const char* record) const {
   }
   RecordNames names(area, record);
   return indexKeyBytes(expr_.eval(names), keySize(), decimals());
+}
+
+void AreaIndex::checkFits(const WorkArea& area, const std::string& blankRecord) const {
+  // Another area's fields are not known here; such keys are trusted.
+  if (expr_.text().find("->") != std::string::npos) return;
+  auto damaged = [&](const std::string& what) {
+    throw RtError::damaged("Index file damaged: " + path_ + ": " + what, "open index", path_);
+  };
+  Value v;
+  try {
+    RecordNames names(area, blankRecord.data());
+    v = expr_.eval(names);
+  } catch (const RtError& e) {
+    damaged("its key expression " + expr_.text() + " does not fit table " + area.alias() + " (" +
+            e.description + ")");
+  }
+  size_t length = keySize();
+  if (v.isChar()) length = v.str().size();
+  else if (v.isDate()) length = 8;
+  else if (v.isLogical()) length = 1;
+  if (length != keySize()) {
+    damaged("its key expression " + expr_.text() + " gives keys of " + std::to_string(length) +
+            " bytes, the file holds keys of " + std::to_string(keySize()));
+  }
 }
 
 bool AreaIndex::keyMayDiffer(const std::string& a, const std::string& b) const {

@@ -26,6 +26,11 @@ class AreaIndex {
   // it every key is evaluated and every record change may move the key.
   void bindTable(const DbfHeader& header);
 
+  // A key expression that names no field of the table, or gives keys of
+  // another length than the file's key size, would seek and order by wrong
+  // bytes: a damaged-index error naming the file.
+  void checkFits(const WorkArea& area, const std::string& blankRecord) const;
+
   // The key of a record buffer of the area's table.
   std::string keyOf(const WorkArea& area, const char* record) const;
   // False only when no byte the key expression reads differs between the

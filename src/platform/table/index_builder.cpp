@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/runtime/error.h"
+#include "platform/table/ntx/ntx_format.h"
 #include "platform/table/record_names.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
@@ -53,11 +54,69 @@ KeyShape keyShape(const Value& v, const Expression& expr, const DbfHeader& hdr,
   }
 }
 
+// Key expressions compared as the format asks: any letter case, no blanks.
+std::string normalKey(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return upperAscii(out);
+}
+
+// An index file may only replace an index: never a table, whatever its
+// name says, and not an index on another key unless that is asked for.
+void refuseToReplace(File& f, const std::string& given, std::string_view exprText,
+                     bool replaceOtherKey) {
+  uint8_t head[ntx::kPageSize] = {};
+  const size_t n = f.readAt(0, head, sizeof head);
+  if (n == 0) return;
+  NtxHeaderInfo h;
+  const bool isIndex = n == sizeof head && ntx::parseHeader(head, 0, h).empty();
+  const uint8_t b = head[0];
+  if (!isIndex && (b == kDbfVersion || b == kDbfVersionMemo || b == kDbfMarked || b == kDbfMarkedAlt))
+    throw RtError(given + " is a table, not an index; it is left as it is", "create index", given);
+  if (isIndex && !replaceOtherKey && normalKey(h.expression) != normalKey(exprText))
+    throw RtError(given + " is the index on " + h.expression + "; replacing it with an index on " +
+                      std::string(exprText) + " needs --force",
+                  "create index", given);
+}
+
 }  // namespace
 
-void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
+void WorkArea::createIndex(std::string_view name, std::string_view exprText, bool replaceOtherKey) {
   requireUsed("create index");
   flush();
+  std::string given = withExtension(name, ".ntx");
+  if (given.size() >= 4 && equalsNoCase(std::string_view(given).substr(given.size() - 4), ".dbf"))
+    throw RtError(given + " is a table name; an index is never written over a table",
+                  "create index", given);
+  std::string why;
+  std::unique_ptr<File> file;
+  bool created = false;
+  if (auto existing = ws_.fs().resolve(given)) {
+    file = ws_.fs().open(*existing, OpenAccess::ReadWrite, &why);
+    if (file) refuseToReplace(*file, given, exprText, replaceOtherKey);
+  } else {
+    file = ws_.fs().openOrCreate(given, &why);
+    created = file != nullptr;
+  }
+  if (!file) {
+    throw RtError("Cannot create index " + given + ": " + why, "create index", given, true, true);
+  }
+  try {
+    buildIndex(*file, exprText);
+  } catch (...) {
+    // A new index that could not be built leaves no file behind; an old one
+    // is either untouched (full disk) or carries a header every reader refuses.
+    if (created) {
+      const std::string path = file->path();
+      file.reset();
+      ws_.fs().remove(path);
+    }
+    throw;
+  }
+}
+
+void WorkArea::buildIndex(File& file, std::string_view exprText) {
   Expression expr = Expression::parse(exprText);
   const uint32_t n = table_->refreshCount();
   const uint16_t rl = table_->recordLength();
@@ -90,20 +149,9 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
     }
   }
 
-  std::string given = withExtension(name, ".ntx");
-  std::string why;
-  std::unique_ptr<File> file;
-  if (auto existing = ws_.fs().resolve(given)) {
-    file = ws_.fs().open(*existing, OpenAccess::ReadWrite, &why);
-  } else {
-    file = ws_.fs().openOrCreate(given, &why);
-  }
-  if (!file) {
-    throw RtError("Cannot create index " + given + ": " + why, "create index", given, true, true);
-  }
   // The build waits for the exclusive lock, maybe of an index we hold.
   ws_.indexReadHolds().releaseAll();
-  NtxIndex::build(*file, exprText, shape.decimals, *keys);
+  NtxIndex::build(file, exprText, shape.decimals, *keys);
 }
 
 }  // namespace pos

@@ -46,7 +46,9 @@ void WorkArea::close() {
   if (!table_) return;
   std::exception_ptr err;
   try {
-    commit(false);
+    // What a closed table held is on the disk: a power cut after a close
+    // loses nothing.
+    commit(true);
   } catch (...) {
     err = std::current_exception();
   }
@@ -64,6 +66,7 @@ void WorkArea::close() {
 }
 
 void WorkArea::resetPosition() {
+  entry_.reset();
   recno_ = 0;
   eof_ = bof_ = found_ = false;
   unread_ = false;
@@ -87,7 +90,25 @@ void WorkArea::addIndex(std::string_view name) {
   indexes_.push_back(std::make_unique<AreaIndex>(NtxIndex::open(std::move(file)), *path));
   indexes_.back()->ntx().shareReadHolds(&ws_.indexReadHolds());
   indexes_.back()->bindTable(table_->header());
+  try {
+    indexes_.back()->checkFits(*this, table_->blankRecord());
+  } catch (...) {
+    indexes_.pop_back();
+    throw;
+  }
   if (indexes_.size() == 1) order_ = 1;
+}
+
+void WorkArea::verifyIndexes() {
+  requireUsed("check index");
+  for (auto& idx : indexes_) {
+    std::vector<std::string> faults = checkNtxReadable(idx->ntx().file(), table_->refreshCount());
+    if (faults.empty()) continue;
+    std::string what = faults.front();
+    if (faults.size() > 1) what += " (and " + std::to_string(faults.size() - 1) + " more faults)";
+    throw RtError::damaged("Index file damaged: " + idx->path() + ": " + what, "check index",
+                           idx->path());
+  }
 }
 
 void WorkArea::clearIndexes() {
@@ -95,6 +116,7 @@ void WorkArea::clearIndexes() {
   flush();
   indexes_.clear();
   order_ = 0;
+  entry_.reset();
 }
 
 void WorkArea::setOrder(int n) {
@@ -105,6 +127,7 @@ void WorkArea::setOrder(int n) {
   }
   flush();
   order_ = n;
+  entry_.reset();
 }
 
 const AreaIndex* WorkArea::controlling() const {
@@ -213,6 +236,8 @@ void WorkArea::flush() {
   std::string old = std::move(loaded_);
   loaded_ = rec_;
   dirty_ = false;
+  // The record moves to its new key; a skip goes on from there.
+  entry_.reset();
   for (auto& idx : indexes_) {
     if (!idx->keyMayDiffer(old, rec_)) continue;
     std::string oldKey = keyOf(*idx, old);
@@ -227,6 +252,8 @@ void WorkArea::commit(bool sync) {
   if (!table_) return;
   flush();
   table_->finishBatch(sync);
+  if (sync)
+    for (auto& idx : indexes_) idx->ntx().syncChanges();
 }
 
 // --- locks

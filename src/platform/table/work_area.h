@@ -7,10 +7,11 @@
 // is released or the area is committed, and then go out as one write of the
 // whole record followed by the index updates (old key out, new key in).
 // Navigation in index order keeps no state in the index: the position is the
-// (key, record number) of the record as it was loaded. A step forward
-// without a filter leaves the record unread (the position is then the
-// index entry's) until something asks for it: a lock that follows reads it
-// anyway, and reading it twice would cost a call and tell nothing.
+// (key, record number) of the entry the record was reached through, or of
+// the record itself when it came another way. A step forward without a
+// filter leaves the record unread until something asks for it: a lock that
+// follows reads it anyway, and reading it twice would cost a call and tell
+// nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,7 +53,12 @@ class WorkArea {
   int order() const { return order_; }
   size_t indexCount() const { return indexes_.size(); }
   AreaIndex& index(size_t i) { return *indexes_[i]; }
-  void createIndex(std::string_view name, std::string_view expr);
+  // Refuses to write over a table, or over an index on another key
+  // expression unless replaceOtherKey.
+  void createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey = true);
+  // Reads every index of the area once, front to back, and checks what a
+  // reader relies on; a fault is a damaged-index error naming the file.
+  void verifyIndexes();
 
   // --- navigation
   void goTop();
@@ -113,6 +119,7 @@ class WorkArea {
   void releaseRecordLocks();
   std::string keyOf(const AreaIndex& idx, const std::string& record) const;
   bool loadEntry(const std::optional<NtxEntry>& e);
+  void buildIndex(File& file, std::string_view expr);
 
   // Single steps of skip; false when the end (or top) was met.
   bool stepForward();
@@ -138,6 +145,15 @@ class WorkArea {
   bool dirty_ = false;
   mutable bool unread_ = false;  // rec_ and loaded_ not read yet
   std::string unreadKey_;        // the index key of an unread record
+  // The controlling index's entry the current record was reached through.
+  // A skip goes on from it rather than from the record's key: an index
+  // whose keys disagree with its records cannot lead a walk back to entries
+  // already passed, and a record another workstation moves meanwhile is
+  // met again at its new place rather than jumping over the ones between.
+  // Dropped when the position comes another way and when our own change
+  // moves the record's key (the walk then goes on from the new key).
+  std::optional<NtxEntry> entry_;
+  NtxEntry walkPosition(const AreaIndex& idx) const;
 
   std::vector<uint32_t> recordLocks_;
   bool fileLocked_ = false;

@@ -8,6 +8,7 @@
 namespace pos {
 
 void WorkArea::load(uint32_t recno) {
+  entry_.reset();
   table_->readRecord(recno, rec_);
   loaded_ = rec_;
   recno_ = recno;
@@ -33,6 +34,7 @@ std::string WorkArea::positionKey(const AreaIndex& idx) const {
 }
 
 void WorkArea::toPhantom() {
+  entry_.reset();
   recno_ = table_->count() + 1;
   rec_ = loaded_ = table_->blankRecord();
   eof_ = true;
@@ -49,13 +51,24 @@ bool WorkArea::visible() {
 bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
   if (!e) return false;
   if (e->recno == 0) {
-    throw RtError("Damaged index: record number 0 in " + controlling()->path(), "read index",
-                  alias_, false, true);
+    throw RtError::damaged("Index file damaged: " + controlling()->path() + ": entry for record 0",
+                           "read index", controlling()->path());
   }
   // Another program may have appended the record after our last look at the count.
-  if (e->recno > table_->count()) table_->refreshCount();
+  if (e->recno > table_->count() && e->recno > table_->refreshCount()) {
+    throw RtError::damaged("Index file damaged: " + controlling()->path() + ": entry for record " +
+                               std::to_string(e->recno) + " beyond the table's " +
+                               std::to_string(table_->count()) + " records",
+                           "read index", controlling()->path());
+  }
   load(e->recno);
+  entry_ = *e;
   return true;
+}
+
+NtxEntry WorkArea::walkPosition(const AreaIndex& idx) const {
+  if (entry_) return *entry_;
+  return {positionKey(idx), recno_};
 }
 
 bool WorkArea::settleForward(std::optional<NtxEntry> e) {
@@ -63,6 +76,7 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
   if (e && !filter_) {
     if (e->recno == 0 || e->recno > table_->count()) return loadEntry(e);
     recno_ = e->recno;
+    entry_ = *e;
     unreadKey_ = std::move(e->key);
     eof_ = false;
     unread_ = true;
@@ -126,8 +140,8 @@ void WorkArea::goBottom() {
 bool WorkArea::stepForward() {
   if (eof_) return false;
   AreaIndex* idx = controlling();
-  bool ok =
-      idx ? settleForward(idx->ntx().next({positionKey(*idx), recno_})) : settleForward(recno_ + 1);
+  bool ok = idx ? settleForward(idx->ntx().next(walkPosition(*idx)))
+                : settleForward(recno_ + 1);
   if (!ok) toPhantom();
   return ok;
 }
@@ -138,7 +152,7 @@ bool WorkArea::stepBackward() {
   if (eof_) {
     ok = idx ? settleBackward(idx->ntx().last()) : settleBackward(recno_ - 1);
   } else {
-    ok = idx ? settleBackward(idx->ntx().prev({positionKey(*idx), recno_}))
+    ok = idx ? settleBackward(idx->ntx().prev(walkPosition(*idx)))
              : settleBackward(recno_ - 1);
   }
   if (!ok) {

@@ -62,6 +62,14 @@ Workspace::~Workspace() {
   }
 }
 
+ErrorChoice Workspace::NotingErrors::decide(const RtError& e) {
+  std::string line = note ? note() : std::string();
+  if (line.empty()) return to.decide(e);
+  RtError noted = e;
+  noted.description += "\n" + line;
+  return to.decide(noted);
+}
+
 WorkArea& Workspace::cur() const { return *areas_[current_]; }
 
 WorkArea* Workspace::area(int n) const {
@@ -170,8 +178,8 @@ void Workspace::setOrder(int n) {
 
 int Workspace::order() const { return cur().order(); }
 
-void Workspace::createIndex(std::string_view name, std::string_view expr) {
-  guarded(errors_, defaultable([&] { cur().createIndex(name, expr); }), nothing);
+void Workspace::createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey) {
+  guarded(errors_, defaultable([&] { cur().createIndex(name, expr, replaceOtherKey); }), nothing);
 }
 
 // --- navigation
@@ -275,6 +283,10 @@ void Workspace::unlockAll() {
   for (int i = 1; i <= kMaxAreas; ++i) {
     if (areas_[i]->used()) guarded(errors_, defaultable([&] { areas_[i]->unlock(); }), nothing);
   }
+}
+
+void Workspace::verifyIndexes() {
+  guarded(errors_, [&] { cur().verifyIndexes(); }, nothing);
 }
 
 Value Workspace::eval(std::string_view expression) {

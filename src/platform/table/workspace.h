@@ -5,6 +5,7 @@
 // that go to the general error handler given at construction, which may retry
 // them or take a default.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,7 +74,11 @@ class Workspace {
   // Builds index `name` on `expr` from all records (also on a shared table),
   // replacing any file of that name in any letter case, in place. Does not
   // change the area's index list.
-  void createIndex(std::string_view name, std::string_view expr);
+  // Never writes over a table (a name ending in .dbf, or a file that begins
+  // like one); an existing index on another key expression is replaced only
+  // with replaceOtherKey. A build that fails leaves the old index as it was,
+  // or, when there was none, no file.
+  void createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey = true);
 
   // --- navigation (controlling-index order; deleted records stay visible)
   void goTop();
@@ -119,6 +124,14 @@ class Workspace {
   void holdIndexReads(bool on) { indexReads_.enable(on); }
   IndexReadHolds& indexReadHolds() { return indexReads_; }
 
+  // Checks the current area's indexes as a reader needs them (one
+  // sequential read each); damage goes to the error handler.
+  void verifyIndexes();
+
+  // A line added to every error's description while set (empty: none), for
+  // a caller whose state the user needs to know when it is stopped.
+  void setErrorNote(std::function<std::string()> note) { errors_.note = std::move(note); }
+
   // Evaluates an expression with the current area's fields (alias-> others).
   Value eval(std::string_view expression);
 
@@ -144,12 +157,19 @@ class Workspace {
   };
 
   WorkArea& cur() const;
+  // Passes every error on to the program's handler, with the note added.
+  struct NotingErrors : ErrorHandler {
+    explicit NotingErrors(ErrorHandler& to) : to(to) {}
+    ErrorChoice decide(const RtError& e) override;
+    ErrorHandler& to;
+    std::function<std::string()> note;
+  };
   FileSystem& fs_;
   Settings& settings_;
   // Before the areas: their indexes leave it as they close.
   IndexReadHolds indexReads_;
   ReleasingErrors releasingErrors_;
-  ErrorHandler& errors_;
+  mutable NotingErrors errors_;
   Clock& clock_;
   std::vector<std::unique_ptr<WorkArea>> areas_;
   int current_ = 1;

@@ -63,7 +63,9 @@ int DbfHeader::fieldIndex(std::string_view name) const {
 namespace {
 
 [[noreturn]] void damaged(const std::string& file, const std::string& what) {
-  throw RtError("Damaged table header: " + file + ": " + what, "open", file, true, true);
+  RtError e = RtError::damaged("Damaged table header: " + file + ": " + what, "open", file);
+  e.canRetry = e.canDefault = true;
+  throw e;
 }
 
 std::string hexByte(uint8_t b) {
@@ -82,9 +84,11 @@ DbfHeader parseDbfHeader(std::string_view bytes, const std::string& file, bool a
   if ((h.version == kDbfMarked || h.version == kDbfMarkedAlt) && acceptMarked) {
     h.version = kDbfVersion;
   } else if (h.version == kDbfMarked || h.version == kDbfMarkedAlt) {
-    throw RtError(
+    RtError e = RtError::damaged(
         "Table is marked (first byte " + hexByte(h.version) + "), open it through NET_USE: " + file,
-        "open", file, true, true);
+        "open", file);
+    e.canRetry = e.canDefault = true;
+    throw e;
   }
   if (bytes.size() < kDbfPrefixSize) damaged(file, "shorter than 32 bytes");
   if (h.version != kDbfVersion && h.version != kDbfVersionMemo) {
@@ -138,6 +142,19 @@ DbfHeader parseDbfHeader(std::string_view bytes, const std::string& file, bool a
     pos += kDbfDescriptorSize;
   }
   if (h.fields.empty()) damaged(file, "no fields");
+  // A record length or header length that disagrees with the field list
+  // would put every record at a wrong offset: reads and writes of the
+  // wrong bytes, never a clear error later.
+  if (offset != h.recordLength) {
+    damaged(file, "record length " + std::to_string(h.recordLength) + " but the fields add up to " +
+                      std::to_string(offset));
+  }
+  const size_t listEnd = pos + 1;
+  const bool paddedByOne = h.headerLength == listEnd + 1 && p[listEnd] == 0;
+  if (h.headerLength != listEnd && !paddedByOne) {
+    damaged(file, "header length " + std::to_string(h.headerLength) +
+                      " but the field list ends at " + std::to_string(listEnd));
+  }
   return h;
 }
 

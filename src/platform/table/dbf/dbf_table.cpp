@@ -21,7 +21,24 @@ std::unique_ptr<DbfTable> DbfTable::open(std::unique_ptr<File> file, std::string
       new DbfTable(std::move(file), std::move(displayName), exclusive, readOnly));
   t->hdr_ = readDbfHeader(*t->file_, t->name_, readOnly);
   t->count_ = t->hdr_.recCount;
+  t->checkCountFits(t->count_);
   return t;
+}
+
+void DbfTable::checkCountFits(uint32_t count) {
+  // The count is read before the size: another program appends the record
+  // before it raises the count, so a sound count never exceeds the records
+  // the file holds at a later look.
+  const uint64_t size = file_->size();
+  const uint64_t need = hdr_.headerLength + uint64_t{count} * hdr_.recordLength;
+  if (need <= size) return;
+  const uint64_t held = size > hdr_.headerLength ? (size - hdr_.headerLength) / hdr_.recordLength : 0;
+  damagedTable("the header counts " + std::to_string(count) + " records but the file holds " +
+               std::to_string(held) + " (" + std::to_string(size) + " bytes)");
+}
+
+void DbfTable::damagedTable(const std::string& what) const {
+  throw RtError::damaged("Damaged table: " + name_ + ": " + what, "read", name_);
 }
 
 uint64_t DbfTable::recordPos(uint32_t recno) const {
@@ -31,24 +48,41 @@ uint64_t DbfTable::recordPos(uint32_t recno) const {
 uint32_t DbfTable::refreshCount() {
   if (exclusive_) return count_;
   unsigned char b[4];
-  if (file_->readAt(kDbfCountOffset, b, 4) == 4) count_ = readU32(b);
+  if (file_->readAt(kDbfCountOffset, b, 4) != 4) return count_;
+  const uint32_t n = readU32(b);
+  if (n > count_) checkCountFits(n);
+  count_ = n;
   return count_;
 }
 
 void DbfTable::readRecord(uint32_t recno, std::string& buf) {
   buf.resize(hdr_.recordLength);
   size_t n = file_->readAt(recordPos(recno), buf.data(), buf.size());
-  // A record counted but not yet written by another program reads as blank.
-  if (n < buf.size()) std::memset(buf.data() + n, ' ', buf.size() - n);
+  // Others write a record before they count it: a counted record the file
+  // does not hold is damage, never a blank record.
+  if (n < buf.size()) {
+    damagedTable("record " + std::to_string(recno) + " is cut short (" + std::to_string(n) +
+                 " of " + std::to_string(buf.size()) + " bytes)");
+  }
 }
 
 void DbfTable::readRecords(uint32_t first, uint32_t n, std::string& buf) {
   buf.resize(static_cast<size_t>(n) * hdr_.recordLength);
   size_t got = file_->readAt(recordPos(first), buf.data(), buf.size());
-  if (got < buf.size()) std::memset(buf.data() + got, ' ', buf.size() - got);
+  if (got < buf.size()) {
+    damagedTable("records " + std::to_string(first) + " to " + std::to_string(first + n - 1) +
+                 " are cut short (" + std::to_string(got) + " of " + std::to_string(buf.size()) +
+                 " bytes)");
+  }
 }
 
 void DbfTable::writeRecord(uint32_t recno, const std::string& buf) {
+  // Only records the header counts are written; appends go through appendBlank.
+  if (recno < 1 || recno > count_) {
+    throw RtError("Record " + std::to_string(recno) + " is outside the " + std::to_string(count_) +
+                      " records of " + name_,
+                  "write", name_);
+  }
   file_->writeAt(recordPos(recno), buf.data(), hdr_.recordLength);
   wroteSinceDate_ = wroteSinceSync_ = true;
 }

@@ -35,7 +35,8 @@ class DbfTable {
   uint32_t count() const { return count_; }
   uint32_t refreshCount();
 
-  // One read of the whole record; bytes past the end of the file read as blanks.
+  // One read of the whole record; a record the file does not hold in full is
+  // a damaged-table error.
   void readRecord(uint32_t recno, std::string& buf);
   // Records first .. first+n-1 in one read.
   void readRecords(uint32_t first, uint32_t n, std::string& buf);
@@ -57,6 +58,9 @@ class DbfTable {
  private:
   DbfTable(std::unique_ptr<File> file, std::string name, bool exclusive, bool readOnly);
   uint64_t recordPos(uint32_t recno) const;
+  // A count the file cannot hold is a damaged-table error naming both numbers.
+  void checkCountFits(uint32_t count);
+  [[noreturn]] void damagedTable(const std::string& what) const;
 
   std::unique_ptr<File> file_;
   std::string name_;

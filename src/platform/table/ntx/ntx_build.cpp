@@ -176,21 +176,42 @@ void NtxIndex::build(File& file, std::string_view expression, uint16_t decimals,
   IndexLock lock(file, LockKind::Exclusive);
   // Other processes keep pages cached under the old counter: move it on.
   uint8_t old[4] = {};
+  // (signature 0: a rebuild of ours that was cut short)
   if (file.readAt(0, old, sizeof old) == sizeof old &&
-      (get16(old) == kSignature || get16(old) == kOldSignature))
+      (get16(old) == kSignature || get16(old) == kOldSignature || get16(old) == 0))
     h.counter = static_cast<uint16_t>(get16(old + 2) + 1);
   else
     h.counter = 1;
 
-  TreeWriter writer(file, Geometry::of(h), planLevels(keys.size(), h.maxKeys));
-  for (const SortRec& r : order) writer.add(r.recno, keys.key(r.idx));
-  auto [root, size] = writer.finish();
-  h.root = root;
+  std::vector<Level> plan = planLevels(keys.size(), h.maxKeys);
+  uint64_t pages = 0;
+  for (const Level& l : plan) pages += l.pages;
+  // The root is the last page written.
+  const uint64_t size = (pages + 1) * kPageSize;
+  if (size > UINT32_MAX) throwUsage(path, "Index too large", "create index");
+  h.root = static_cast<uint32_t>(pages * kPageSize);
 
+  // A full disk fails here, before a byte of the old index is touched.
+  file.reserve(size);
+  // Until the last write the header is one that every reader refuses (no
+  // signature), so a rebuild cut short is never read as a smaller index.
   std::array<uint8_t, kPageSize> header;
   encodeHeader(h, header.data());
+  put16(header.data(), 0);
   file.writeAt(0, header.data(), kPageSize);
+
+  TreeWriter writer(file, Geometry::of(h), std::move(plan));
+  for (const SortRec& r : order) writer.add(r.recno, keys.key(r.idx));
+  auto [root, written] = writer.finish();
+  if (root != h.root || written != size)
+    throwUsage(path, "Index pages not where they were planned", "create index");
   file.truncate(size);
+  // The pages reach the disk before the header that makes them an index,
+  // and the index is on the disk when the build returns.
+  file.sync();
+  put16(header.data(), h.signature);
+  file.writeAt(0, header.data(), kPageSize);
+  file.sync();
 }
 
 }  // namespace pos

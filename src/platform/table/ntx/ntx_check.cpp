@@ -1,5 +1,6 @@
 // The structural check: everything a sound index must satisfy, reported as
 // faults rather than thrown, so that one run lists all of them.
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/table/ntx/ntx_impl.h"
@@ -13,6 +14,9 @@ namespace {
 class Checker {
  public:
   Checker(File& file, std::vector<NtxEntry>* out) : file_(file), out_(out) {}
+  // Only what a reader relies on: page fill and free slots are left alone,
+  // record numbers above maxRecno are faults.
+  Checker(File& file, uint32_t maxRecno) : file_(file), out_(nullptr), readable_(true), maxRecno_(maxRecno) {}
 
   std::vector<std::string> run() {
     std::array<uint8_t, kPageSize> head;
@@ -21,7 +25,7 @@ class Checker {
     size_ = file_.size();
     if (std::string why = parseHeader(head.data(), size_, h_); !why.empty())
       return {"header: " + why};
-    if (h_.halfKeys != h_.maxKeys / 2)
+    if (!readable_ && h_.halfKeys != h_.maxKeys / 2)
       fault("header: half page " + std::to_string(h_.halfKeys) + ", expected " +
             std::to_string(h_.maxKeys / 2));
     if (std::memchr(head.data() + kExpressionOffset, 0, kExpressionBytes) == nullptr)
@@ -55,10 +59,10 @@ class Checker {
     file_.readAt(off, p.data(), kPageSize);
     const std::string where = "page " + hexOffset(off) + ": ";
     if (std::string why = p.readProblem(); !why.empty()) return fault(where + why);
-    checkSlots(p, where);
+    if (!readable_) checkSlots(p, where);
     const int n = p.count();
     const bool leaf = p.isLeaf();
-    if (depth > 0 && n < h_.halfKeys)
+    if (!readable_ && depth > 0 && n < h_.halfKeys)
       fault(where + std::to_string(n) + " keys, fewer than half a page");
     if (depth == 0 && n == 0 && !leaf) fault(where + "root without keys has a child");
     if (leaf) {
@@ -91,6 +95,15 @@ class Checker {
 
   void emit(const NtxPage& p, int i, const std::string& where) {
     NtxEntry e{std::string(p.key(i)), p.recno(i)};
+    if (readable_ && (e.recno == 0 || e.recno > maxRecno_)) {
+      fault(where + "entry for record " + std::to_string(e.recno) + " beyond the table's " +
+            std::to_string(maxRecno_) + " records");
+    } else if (readable_) {
+      // A record met twice would be visited twice by a walk in index order.
+      if (recnosSeen_.empty()) recnosSeen_.resize(size_t(maxRecno_) + 1, false);
+      if (recnosSeen_[e.recno]) fault(where + "second entry for record " + std::to_string(e.recno));
+      recnosSeen_[e.recno] = true;
+    }
     if (havePrev_ && compareEntry(prev_.key, prev_.recno, e.key, e.recno) >= 0)
       fault(where + "entry " + std::to_string(i) + " (record " + std::to_string(e.recno) +
             ") out of order");
@@ -110,6 +123,9 @@ class Checker {
 
   File& file_;
   std::vector<NtxEntry>* out_;
+  bool readable_ = false;
+  uint32_t maxRecno_ = 0;
+  std::vector<bool> recnosSeen_;  // bounded by the count, which the file holds
   NtxHeaderInfo h_;
   uint64_t size_ = 0;
   std::vector<std::string> faults_;
@@ -119,7 +135,51 @@ class Checker {
   NtxEntry prev_;
 };
 
+// The whole index in memory, read front to back in large pieces: the
+// checker's jumps from page to page then cost no file calls.
+class LoadedFile : public File {
+ public:
+  explicit LoadedFile(File& from) : path_(from.path()) {
+    constexpr size_t kPiece = 1 << 20;
+    const uint64_t size = from.size();
+    bytes_.resize(size);
+    size_t got = 0;
+    while (got < size) {
+      size_t n = from.readAt(got, bytes_.data() + got, std::min<uint64_t>(kPiece, size - got));
+      if (n == 0) break;
+      got += n;
+    }
+    bytes_.resize(got);
+  }
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    if (offset >= bytes_.size()) return 0;
+    n = std::min<uint64_t>(n, bytes_.size() - offset);
+    std::memcpy(buf, bytes_.data() + offset, n);
+    return n;
+  }
+  void writeAt(uint64_t, const void*, size_t) override {}
+  uint64_t size() override { return bytes_.size(); }
+  void truncate(uint64_t) override {}
+  void reserve(uint64_t) override {}
+  void sync() override {}
+  bool tryLock(uint64_t, uint64_t, LockKind) override { return true; }
+  void lockWait(uint64_t, uint64_t, LockKind) override {}
+  void unlock(uint64_t, uint64_t) override {}
+  bool conflicts(uint64_t, uint64_t, LockKind) override { return false; }
+  const std::string& path() const override { return path_; }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+};
+
 }  // namespace
+
+std::vector<std::string> checkNtxReadable(File& file, uint32_t maxRecno) {
+  IndexLock lock(file, LockKind::Shared);
+  LoadedFile loaded(file);
+  return Checker(loaded, maxRecno).run();
+}
 
 std::vector<std::string> checkNtxStructure(File& file, std::vector<NtxEntry>* entriesOut) {
   IndexLock lock(file, LockKind::Shared);

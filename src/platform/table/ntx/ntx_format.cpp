@@ -82,7 +82,7 @@ NtxHeaderInfo makeHeader(std::string_view expression, uint16_t keySize, uint16_t
 }
 
 void throwDamaged(const std::string& path, const std::string& what, const std::string& operation) {
-  throw RtError("Index file damaged: " + path + ": " + what, operation, path);
+  throw RtError::damaged("Index file damaged: " + path + ": " + what, operation, path);
 }
 
 void throwUsage(const std::string& path, const std::string& what, const std::string& operation) {

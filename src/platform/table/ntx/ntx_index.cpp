@@ -20,6 +20,34 @@ constexpr size_t kSeekAnswers = 256;
 
 NtxEntry entryAt(const NtxPage& p, int i) { return {std::string(p.key(i)), p.recno(i)}; }
 
+// The pages of one descent: a page met twice is a loop in a damaged file,
+// found at once instead of after kMaxDepth pages of wrong answers.
+class Descent {
+ public:
+  void enter(uint32_t off, const std::string& path, const char* operation) {
+    for (int i = 0; i < n_; ++i)
+      if (pages_[i] == off)
+        throwDamaged(path, "page " + hexOffset(off) + " met twice on one descent", operation);
+    if (n_ < kMaxDepth) pages_[n_++] = off;
+  }
+
+ private:
+  std::array<uint32_t, kMaxDepth> pages_;
+  int n_ = 0;
+};
+
+// Each step must move on in (key, record number) order; a damaged tree that
+// leads back would make a walk over the index endless.
+std::optional<NtxEntry> strictlyAfter(std::optional<NtxEntry> e, const NtxEntry& at, int sign,
+                                      const std::string& path) {
+  if (e && compareEntry(e->key, e->recno, at.key, at.recno) * sign <= 0)
+    throwDamaged(path,
+                 "entry for record " + std::to_string(e->recno) + " out of order after record " +
+                     std::to_string(at.recno),
+                 "skip");
+  return e;
+}
+
 }  // namespace
 
 NtxIndex::NtxIndex(std::unique_ptr<File> file)
@@ -219,7 +247,9 @@ std::optional<NtxEntry> NtxIndex::Impl::bound(std::string_view key, uint32_t rec
                                               const char* operation) {
   std::optional<NtxEntry> best;
   uint32_t off = ix.hdr_.root;
+  Descent pages;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
+    pages.enter(off, path(), operation);
     PagePtr p = page(off, operation);
     int i = findItem(*p, key, recno, upper);
     // Everything below child i sorts before item i, so item i is the answer
@@ -256,7 +286,9 @@ std::optional<NtxEntry> NtxIndex::Impl::below(std::string_view key, uint32_t rec
                                               const char* operation) {
   std::optional<NtxEntry> best;
   uint32_t off = ix.hdr_.root;
+  Descent pages;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
+    pages.enter(off, path(), operation);
     PagePtr p = page(off, operation);
     int i = toEnd ? p->count() : findItem(*p, key, recno, false);
     if (i > 0) best = entryAt(*p, i - 1);
@@ -316,13 +348,13 @@ std::optional<NtxEntry> NtxIndex::last() {
 
 std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
   ReadAccess access(*this, "skip");
-  if (auto e = impl_->stepInLeaf(at)) return e;
-  return impl_->bound(at.key, at.recno, true, "skip");
+  if (auto e = impl_->stepInLeaf(at)) return strictlyAfter(std::move(e), at, 1, impl_->path());
+  return strictlyAfter(impl_->bound(at.key, at.recno, true, "skip"), at, 1, impl_->path());
 }
 
 std::optional<NtxEntry> NtxIndex::prev(const NtxEntry& at) {
   ReadAccess access(*this, "skip");
-  return impl_->below(at.key, at.recno, false, "skip");
+  return strictlyAfter(impl_->below(at.key, at.recno, false, "skip"), at, -1, impl_->path());
 }
 
 std::optional<NtxEntry> NtxIndex::lowerBound(const NtxEntry& at) {
@@ -359,15 +391,23 @@ bool NtxIndex::Impl::change(
   }
 }
 
+void NtxIndex::syncChanges() {
+  if (!changedSinceSync_) return;
+  file_->sync();
+  changedSinceSync_ = false;
+}
+
 void NtxIndex::insert(const NtxEntry& e) {
   beginWrite();
   IndexUnlock unlock(*file_);
+  changedSinceSync_ = true;
   impl_->change([&](UpdateContext& ctx) { return std::optional(insertEntry(ctx, e)); });
 }
 
 bool NtxIndex::remove(const NtxEntry& e) {
   beginWrite();
   IndexUnlock unlock(*file_);
+  changedSinceSync_ = true;
   return impl_->change([&](UpdateContext& ctx) { return removeEntry(ctx, e); });
 }
 

@@ -136,6 +136,9 @@ class NtxIndex {
   void insert(const NtxEntry& e);
   bool remove(const NtxEntry& e);
 
+  // Flushes the file to the disk when this index changed it since the last time.
+  void syncChanges();
+
   // Every entry in order (for checks and dumps).
   std::vector<NtxEntry> all();
 
@@ -164,10 +167,16 @@ class NtxIndex {
   IndexReadHolds* holds_ = nullptr;
   bool held_ = false;
   IndexReadHolds::Clock::time_point heldSince_{}, releasedAt_{};
+  bool changedSinceSync_ = false;
 };
 
 // Structural check of an index (header, page structure, order, balanced
 // depth, page fill); faults are described one per line.
 std::vector<std::string> checkNtxStructure(File& file, std::vector<NtxEntry>* entriesOut);
+
+// What a reader relies on (header, page offsets, pages met twice, depth,
+// order, record numbers 1..maxRecno), from one sequential read of the file;
+// page fill is not looked at. Faults one per line, empty when readable.
+std::vector<std::string> checkNtxReadable(File& file, uint32_t maxRecno);
 
 }  // namespace pos
