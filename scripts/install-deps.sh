@@ -3,7 +3,8 @@
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
-      libncurses-dev tmux sqlite3 libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl)
+      libncurses-dev tmux sqlite3 libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl
+      libpng-dev zlib1g-dev zbar-tools console-data)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
