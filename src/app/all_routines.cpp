@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "console/console_routines.h"
+#include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"
 #include "tables/index_rebuild.h"
 #include "tables/table_routines.h"
@@ -10,6 +11,7 @@ void registerAllRoutines(Registry& r) {
   registerTableRoutines(r);
   registerIndexRebuildRoutines(r);
   registerConsoleRoutines(r);
+  registerLookupRoutines(r);
 }
 
 }  // namespace pos

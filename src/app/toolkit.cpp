@@ -2,14 +2,19 @@
 // terminal when there is one, as a calling program of the suite would.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/literal_args.h"
+#include "app/shop_tables.h"
 #include "app/toolkit_options.h"
+#include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
 #include "platform/runtime/routines.h"
 
 namespace {
@@ -27,6 +32,8 @@ const char* kHelp =
     "      tables open shared by default. Tables and indexes are looked up in the\n"
     "      current folder. With a terminal on standard input and output the\n"
     "      routines draw on the 25x80 console; otherwise they run headless.\n"
+    "      After the results, KEYS = and the key codes left in the keyboard\n"
+    "      buffer, when any are left.\n"
     "  toolkit --help\n"
     "      This text.\n"
     "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
@@ -69,20 +76,38 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (!opts.shop.empty() && chdir(opts.shop.c_str()) != 0) {
+    std::fprintf(stderr, "toolkit: cannot run in %s: %s\n", opts.shop.c_str(), std::strerror(errno));
+    return 2;
+  }
   const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   auto rt = pos::makeAppRuntime(tty ? pos::AppMode::Terminal : pos::AppMode::Headless);
   pos::Context& ctx = rt->ctx;
   ctx.vars.declarePublic("NO_LYR", 0);
   ctx.settings.dateFormat = "dd/mm/yyyy";
   ctx.settings.defaultOpenMode = pos::OpenMode::Shared;
+  ctx.clock->fixToday(opts.today);
+  if (!opts.shop.empty()) {
+    std::string error;
+    pos::guarded(*ctx.errors, [&] { pos::openShopTables(ctx, error); }, [] {});
+    if (!error.empty()) {
+      rt->shutdown();
+      std::fprintf(stderr, "toolkit: --shop %s: %s\n", opts.shop.c_str(), error.c_str());
+      return 1;
+    }
+  }
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
                                 [] { return pos::Value(); });
     results.push_back(c.name + " = " + pos::toLiteral(v));
   }
+  // What the calls left for their caller to read next (CARIPCS an Enter).
+  std::string left;
+  while (auto k = ctx.keys->poll()) left += " " + std::to_string(*k);
   rt->present();
   rt->shutdown();
   for (const auto& r : results) std::puts(r.c_str());
+  if (!left.empty()) std::printf("KEYS =%s\n", left.c_str());
   return 0;
 }

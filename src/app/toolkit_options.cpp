@@ -17,7 +17,26 @@ struct OptionRow {
 };
 
 const std::vector<OptionRow>& optionTable() {
-  static const std::vector<OptionRow> rows = {};
+  static const std::vector<OptionRow> rows = {
+      {"--shop", "DIR",
+       "Runs in DIR as the current folder, with the shop's tables open shared under\n"
+       "        their aliases and the index on their code controlling, in work areas\n"
+       "        1 Mastpos, 2 Group, 3 indistk, 4 Area, 5 type, 6 Salesman, 7 Customer,\n"
+       "        8 Custdlvr, 9 Cusgroup, 10 Vendor, 11 Bank, 12 glacc (dbftool demo\n"
+       "        makes such a folder); area 1 selected.",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         o.shop = v;
+         return std::nullopt;
+       }},
+      {"--today", "DATE",
+       "Fixes today's date of the wall clock (HARI) as DATE, written 2016-03-08.",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         Value d = parseLiteral(v);
+         if (!d.isDate()) return "not a date as 2016-03-08: " + v;
+         o.today = d.date();
+         return std::nullopt;
+       }},
+  };
   return rows;
 }
 

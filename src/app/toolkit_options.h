@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/routines.h"
+#include "platform/value/date.h"
 
 namespace pos {
 
@@ -19,6 +20,8 @@ struct ToolkitCall {
 
 struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
+  std::string shop;  // --shop: folder to run in, with the shop's tables open
+  Date today;        // --today: the wall clock's date; empty: the real one
 };
 
 // Parses the words after `call`; an error text when they are off.

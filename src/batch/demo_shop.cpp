@@ -9,6 +9,7 @@
 
 #include "batch/dbf_bulk_writer.h"
 #include "batch/demo_catalog.h"
+#include "batch/demo_masters.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
@@ -23,13 +24,30 @@ struct PassOnErrors : ErrorHandler {
   ErrorChoice decide(const RtError&) override { return ErrorChoice::Quit; }
 };
 
-enum ItemField { kKode, kNama, kGroup, kUrt, kVend, kHjual, kStok, kBox, kPcs, kSatuan, kTgl };
-
-const std::vector<FieldInfo> kItemFields = {
-    {"M_KODE", 'C', 8, 0}, {"M_NAMA", 'C', 30, 0},  {"M_GROUP", 'C', 4, 0}, {"M_URT", 'C', 13, 0},
-    {"M_VEND", 'C', 4, 0}, {"M_HJUAL", 'N', 12, 2}, {"M_STOK", 'N', 8, 0},  {"M_BOX", 'N', 4, 0},
-    {"M_PCS", 'N', 4, 0},  {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},
+enum ItemField {
+  kKode, kNama, kGroup, kUrt, kVend, kHjual, kStok, kBox, kPcs, kSatuan, kTgl,
+  kSku, kSize, kPita, kSell, kCost1, kPakai
 };
+
+// M_KODE and M_SKU hold the same item code: the job's dry run names items by
+// M_KODE, the rest of the suite by M_SKU. M_SIZE is narrower than the 10
+// characters SEEKSIZE shows, M_PITA wider than SEEKLOK's 5.
+const std::vector<FieldInfo> kItemFields = {
+    {"M_KODE", 'C', 8, 0},  {"M_NAMA", 'C', 30, 0},  {"M_GROUP", 'C', 4, 0}, {"M_URT", 'C', 13, 0},
+    {"M_VEND", 'C', 4, 0},  {"M_HJUAL", 'N', 12, 2}, {"M_STOK", 'N', 8, 0},  {"M_BOX", 'N', 4, 0},
+    {"M_PCS", 'N', 4, 0},   {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},   {"M_SKU", 'C', 8, 0},
+    {"M_SIZE", 'C', 8, 0},  {"M_PITA", 'C', 8, 0},   {"M_SELL", 'N', 12, 0}, {"M_COST1", 'N', 12, 0},
+    {"M_PAKAI", 'C', 1, 0},
+};
+
+enum StockField { kISku, kIPcs, kIPcsTk, kIPcsGd, kIPcsRs, kIKrt, kIBox };
+
+const std::vector<FieldInfo> kStockFields = {
+    {"I_SKU", 'C', 8, 0},   {"I_PCS", 'N', 8, 0}, {"I_PCSTK", 'N', 8, 0}, {"I_PCSGD", 'N', 8, 0},
+    {"I_PCSRS", 'N', 8, 0}, {"I_KRT", 'N', 4, 0}, {"I_BOX", 'N', 4, 0},
+};
+
+constexpr std::string_view kSizes[] = {"S", "M", "L", "XL", "250ML", "400G", "NB-3BLN", "1KG"};
 
 struct Item {
   std::string name, group, barcode, kode;
@@ -103,8 +121,20 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
   writeGroups(fs, dir);
 
   DbfBulkWriter master(fs, dir + "/MASTPOS.dbf", kItemFields);
-  DbfBulkWriter stock(fs, dir + "/indistk.dbf",
-                      {{"I_KODE", 'C', 8, 0}, {"I_TGL", 'D', 8, 0}, {"I_STOK", 'N', 8, 0}});
+  DbfBulkWriter stock(fs, dir + "/indistk.dbf", kStockFields);
+  // A second stream for the fields the lookups read, so that the job's
+  // fields come out as they always did for a seed.
+  std::mt19937 rng2(seed + 1);
+  auto addStock = [&](const std::string& code) {
+    stock.begin();
+    stock.text(kISku, code);
+    stock.number(kIPcs, double(rng2() % 2000) - 100);
+    stock.number(kIPcsTk, double(rng2() % 500));
+    stock.number(kIPcsGd, double(rng2() % 3000));
+    stock.number(kIPcsRs, double(rng2() % 50));
+    stock.number(kIKrt, double(rng2() % 20));
+    stock.number(kIBox, double(rng2() % 12));
+  };
   std::vector<std::pair<std::string, std::string>> assignments;
   const auto extra = demoExtraAssignments();
   assignments.emplace_back(extra[0].barcode, extra[0].kode);
@@ -124,20 +154,26 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
     master.text(kVend, kOldCodes[rng() % std::size(kOldCodes)]);
     master.number(kHjual, double(500 + rng() % 50000) * 50);
     master.number(kStok, double(rng() % 500));
-    master.number(kBox, double(1 + rng() % 12));
-    master.number(kPcs, double(1 + rng() % 24));
+    const double box = double(1 + rng() % 12), pcs = double(1 + rng() % 24);
+    // Pack sizes of 0 and boxes of a dozen, which the quantity formats treat apart.
+    master.number(kBox, i % 17 == 3 ? 0 : box);
+    master.number(kPcs, i % 5 == 1 ? 12 : i % 23 == 4 ? 0 : pcs);
     master.text(kSatuan, kUnits[rng() % std::size(kUnits)]);
     master.date(kTgl, first + int(rng() % 365));
+    master.text(kSku, code);
+    master.text(kSize, kSizes[rng2() % std::size(kSizes)]);
+    char pita[16];
+    std::snprintf(pita, sizeof pita, "R%02u-%02uKA", unsigned(rng2() % 30), unsigned(rng2() % 12));
+    master.text(kPita, pita);
+    const double sell = double(500 + rng2() % 50000) * 50;
+    master.number(kSell, sell);
+    master.number(kCost1, double(long(sell * 0.8)));
+    master.text(kPakai, rng2() % 10 == 0 ? "0" : "1");
     if (it.deleted) master.markDeleted();
     if (!it.kode.empty()) assignments.emplace_back(it.barcode, it.kode);
-    if (i % 10 == 0) {
-      for (int k = 0; k < 2; ++k) {
-        stock.begin();
-        stock.text(0, code);
-        stock.date(1, first + int(rng() % 365));
-        stock.number(2, double(rng() % 1000));
-      }
-    }
+    if (i % 7 != 5) addStock(code);  // some items have no stock record
+    // Stock of items that are not in the item master.
+    if (i % 50 == 0) addStock("99" + code.substr(2));
   }
   master.finish();
   stock.finish();
@@ -162,10 +198,19 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
     for (const auto& [name, expr] : ntx) ws.createIndex(dir + "/" + name, expr);
     ws.close();
   };
-  index("MASTPOS", {{"MASTPOS1", "M_KODE"}, {"MASTPOS2", "M_NAMA"}, {"MASTPOS4", "M_URT"}});
+  index("MASTPOS", {{"MASTPOS1", "M_SKU"}, {"MASTPOS2", "M_NAMA"}, {"MASTPOS4", "M_URT"}});
   index("GROUP", {{"GROUP", "G_KODE"}});
-  index("indistk",
-        {{"indistk", "I_KODE"}, {"indistk1", "I_KODE+DTOS(I_TGL)"}, {"indistk2", "DTOS(I_TGL)"}});
+  index("indistk", {{"indistk", "I_SKU"},
+                    {"indistk1", "STR(I_PCSTK,8)+I_SKU"},
+                    {"indistk2", "STR(I_PCS,8)+I_SKU"}});
+  writeDemoMasters(fs, dir);
+  for (const DemoTable& t : demoShopTables()) {
+    const std::string file(t.file), index(t.index);
+    if (file == "MASTPOS" || file == "GROUP" || file == "indistk") continue;
+    ws.use(dir + "/" + file, OpenMode::Exclusive);
+    ws.createIndex(dir + "/" + index, ws.fields().front().name);
+    ws.close();
+  }
 }
 
 }  // namespace pos

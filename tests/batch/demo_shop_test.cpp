@@ -36,16 +36,21 @@ TEST_F(DemoShop, SameSeedSameBytesOtherSeedOtherShop) {
     const std::string f = e.path().filename().string();
     names.insert(f);
     std::string a = fileBytes(path("a", f)), b = fileBytes(path("b", f));
-    if (f.ends_with(".dbf")) {  // all but the update date
+    if (f.ends_with(".dbf") || f.ends_with(".DBF")) {  // all but the update date
       a.replace(1, 3, "...");
       b.replace(1, 3, "...");
     }
     EXPECT_EQ(a, b) << f;
   }
   EXPECT_EQ(names,
-            (std::set<std::string>{"MASTPOS.dbf", "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
-                                   "GROUP.dbf", "GROUP.ntx", "PETAKOD.dbf", "indistk.dbf",
-                                   "indistk.ntx", "indistk1.ntx", "indistk2.ntx"}));
+            (std::set<std::string>{"MASTPOS.dbf",   "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
+                                   "GROUP.dbf",     "GROUP.ntx",    "PETAKOD.dbf",  "indistk.dbf",
+                                   "indistk.ntx",   "indistk1.ntx", "indistk2.ntx", "Area.dbf",
+                                   "area.ntx",      "TYPE.dbf",     "Type.ntx",     "salesman.dbf",
+                                   "SALESMAN.ntx",  "Customer.dbf", "customer.ntx", "CUSTDLVR.dbf",
+                                   "Custdlvr.ntx",  "cusgroup.dbf", "CUSGROUP.ntx", "Vendor.dbf",
+                                   "vendor.ntx",    "BANK.dbf",     "Bank.ntx",     "GlAcc.dbf",
+                                   "glacc.ntx",     "pers.dbf"}));
   EXPECT_NE(fileBytes(path("a", "MASTPOS.dbf")).substr(4),
             fileBytes(path("c", "MASTPOS.dbf")).substr(4));
 }
@@ -104,7 +109,9 @@ TEST_F(DemoShop, ScalesAndEveryIndexIsSound) {
                                    {"GROUP", "GROUP"},
                                    {"indistk", "indistk"},
                                    {"indistk1", "indistk"},
-                                   {"indistk2", "indistk"}}) {
+                                   {"indistk2", "indistk"},
+                                   {"customer", "Customer"},
+                                   {"glacc", "GlAcc"}}) {
     auto f = realFileSystem().open(dir + "/" + ntx + ".ntx", OpenAccess::Read);
     ASSERT_TRUE(f) << ntx;
     std::vector<NtxEntry> entries;

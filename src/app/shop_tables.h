@@ -1,0 +1,16 @@
+#pragma once
+// Opens the shop's tables as a calling program of the suite does before it
+// uses the lookups: each shared under its alias in work areas 1, 2, ... in
+// the order of demoShopTables(), with the index on its code controlling.
+#include <string>
+
+#include "platform/runtime/context.h"
+
+namespace pos {
+
+// Tables are looked up in the current folder. Returns one line per area
+// ("1 Mastpos MASTPOS1"); an error text in `error` (and the areas opened so
+// far left open) when a table cannot be opened.
+std::string openShopTables(Context& ctx, std::string& error);
+
+}  // namespace pos
