@@ -31,6 +31,20 @@ class NoKeys : public KeySource {
 
 }  // namespace
 
+void installHotKeyDispatcher(Context& ctx) {
+  ctx.keys->setDispatcher([&ctx](const std::string& routine, int) {
+    auto chain = ctx.vars.callChain();
+    const std::string reading = ctx.keys->reading();
+    Screen& s = *ctx.screen;
+    const int row = s.row(), col = s.col(), shape = s.cursorShape();
+    ctx.routines->call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()),
+                                      Value(0), Value(reading)});
+    s.setCursor(row, col);
+    s.setCursorShape(shape);
+    ctx.keys->setReading(reading);
+  });
+}
+
 BaseRuntime::BaseRuntime() : screen(ctx.settings) {
   ctx.clock = &clock;
   ctx.fs = &realFileSystem();
@@ -44,12 +58,7 @@ void BaseRuntime::initKeys(KeySource& source) {
   tone = makeSystemToneSink(clock);
   ctx.keys = keyboard.get();
   ctx.tone = tone.get();
-  // A bound key runs its routine with (calling routine, line, variable read).
-  keyboard->setDispatcher([this](const std::string& routine, int) {
-    auto chain = ctx.vars.callChain();
-    registry.call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()), Value(0),
-                                 Value(std::string())});
-  });
+  installHotKeyDispatcher(ctx);
 }
 
 void BaseRuntime::initTables(ErrorHandler& errors) {

@@ -22,6 +22,11 @@ struct AppRuntime {
 
 std::unique_ptr<AppRuntime> makeAppRuntime(AppMode mode);
 
+// Makes bound keys run their routine through ctx.routines with the hot-key
+// arguments (calling routine, line 0, variable being read), on top of the
+// waiting routine: the cursor's place and shape are put back afterwards.
+void installHotKeyDispatcher(Context& ctx);
+
 // Registers every public routine of the toolkit.
 void registerAllRoutines(Registry& r);
 

@@ -58,6 +58,7 @@ class ToolkitFixture : public ::testing::Test {
     ctx.vars.declarePublic("NO_LYR", 0);
     ctx.settings.defaultOpenMode = OpenMode::Shared;
     registerAllRoutines(routines);
+    installHotKeyDispatcher(ctx);
     // What the screen showed at each wait for a key, for boxes that vanish after it.
     keys.setBeforeWait([this] { atWaits.push_back(screenText()); });
   }

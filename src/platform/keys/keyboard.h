@@ -64,6 +64,10 @@ class Keyboard {
   void setDispatcher(std::function<void(const std::string& routine, int key)> d) {
     dispatcher_ = std::move(d);
   }
+  // The upper-case name of the variable a form field is reading ("" outside
+  // form input): a hot key's handler gets it as its third argument.
+  void setReading(std::string name) { reading_ = std::move(name); }
+  const std::string& reading() const { return reading_; }
   // Run before every blocking read (the console presents the screen here).
   void setBeforeWait(std::function<void()> f) { beforeWait_ = std::move(f); }
 
@@ -80,6 +84,7 @@ class Keyboard {
   std::map<int, std::string> bindings_;
   std::function<void(const std::string&, int)> dispatcher_;
   std::function<void()> beforeWait_;
+  std::string reading_;
 };
 
 // Key codes the toolkit uses.

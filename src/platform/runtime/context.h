@@ -16,6 +16,7 @@ class Screen;
 class ToneSink;
 class Workspace;
 class FileSystem;
+class PrinterChannel;
 
 struct Context {
   Settings settings;
@@ -29,6 +30,7 @@ struct Context {
   ToneSink* tone = nullptr;
   Workspace* tables = nullptr;
   FileSystem* fs = nullptr;
+  PrinterChannel* printer = nullptr;  // program-wide: its counters outlive an open
 };
 
 }  // namespace pos

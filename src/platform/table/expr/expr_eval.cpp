@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/table/expr/expr_error.h"
 #include "platform/table/expr/expr_functions.h"
@@ -153,6 +154,14 @@ Value Evaluator::eval(const Expression::Node& n) {
       const int count = static_cast<int>(n.args.size());
       for (int i = 0; i < count; ++i) values[i] = eval(*n.args[i]);
       return n.fn->impl(CallArgs(*n.fn, values.data(), count, *this));
+    }
+    case Kind::Routine: {
+      std::vector<Value> values;
+      values.reserve(n.args.size());
+      for (const auto& a : n.args) values.push_back(eval(*a));
+      std::optional<Value> v = names_.callRoutine(n.name, values);
+      if (!v) fail("Unknown function \"" + n.name + "\"");
+      return std::move(*v);
     }
   }
   return Value();

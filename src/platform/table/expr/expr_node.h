@@ -39,13 +39,13 @@ const char* opSymbol(Op op);
 namespace pos {
 
 struct Expression::Node {
-  enum class Kind : uint8_t { Literal, Name, Unary, Binary, And, Or, Not, Call, Iif };
+  enum class Kind : uint8_t { Literal, Name, Unary, Binary, And, Or, Not, Call, Iif, Routine };
 
   Kind kind = Kind::Literal;
   expr::Op op = expr::Op::Add;                    // Unary, Binary
   Value literal;                                  // Literal
   std::string alias;                              // Name: upper case, empty for the current area
-  std::string name;                               // Name: upper case
+  std::string name;                               // Name, Routine: upper case
   const expr::FunctionDef* fn = nullptr;          // Call
   std::vector<std::unique_ptr<const Node>> args;  // operands or arguments, in order
 };

@@ -50,7 +50,10 @@ NodePtr makeOp(Kind kind, Op op, NodePtr l, NodePtr r) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text), lexer_(text) { advance(); }
+  Parser(std::string_view text, bool routines)
+      : text_(text), lexer_(text), routines_(routines) {
+    advance();
+  }
 
   NodePtr parseAll() {
     NodePtr root = parseOr();
@@ -252,10 +255,15 @@ class Parser {
       n = makeNode(Kind::Iif);
     } else {
       const FunctionDef* fn = findFunction(name);
-      if (!fn) evalError(text_, "Unknown function \"" + name + "\"");
-      if (count < fn->minArgs || count > fn->maxArgs) wrongCount(fn->name);
-      n = makeNode(Kind::Call);
-      n->fn = fn;
+      if (!fn && routines_) {
+        n = makeNode(Kind::Routine);
+        n->name = std::move(name);
+      } else {
+        if (!fn) evalError(text_, "Unknown function \"" + name + "\"");
+        if (count < fn->minArgs || count > fn->maxArgs) wrongCount(fn->name);
+        n = makeNode(Kind::Call);
+        n->fn = fn;
+      }
     }
     for (NodePtr& a : args) n->args.push_back(std::move(a));
     return n;
@@ -269,6 +277,7 @@ class Parser {
   Lexer lexer_;
   Token tok_;
   int depth_ = 0;
+  bool routines_ = false;
 };
 
 }  // namespace
@@ -277,10 +286,10 @@ class Parser {
 
 namespace pos {
 
-Expression Expression::parse(std::string_view text) {
+Expression Expression::parse(std::string_view text, bool routines) {
   Expression e;
   e.text_ = std::string(text);
-  expr::Parser p(e.text_);
+  expr::Parser p(e.text_, routines);
   e.root_ = p.parseAll();
   return e;
 }

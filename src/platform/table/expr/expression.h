@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -32,12 +33,22 @@ class NameResolver {
   virtual std::optional<Value> lookup(std::string_view alias, std::string_view name) = 0;
   // Date format for DTOC/CTOD.
   virtual std::string dateFormat() { return "dd/mm/yyyy"; }
+  // A public routine of the program called from an expression parsed with
+  // routines allowed; the name comes in upper case. nullopt when there is no
+  // such routine.
+  virtual std::optional<Value> callRoutine(std::string_view name, const std::vector<Value>& args) {
+    (void)name, (void)args;
+    return std::nullopt;
+  }
 };
 
 class Expression {
  public:
   // Parse errors are RtErrors whose description holds the expression text.
-  static Expression parse(std::string_view text);
+  // With `routines`, a call of a name that is no built-in function is a call
+  // of a program routine through the resolver (browse columns may call
+  // lookups); keys and filters leave it off, so a typo fails when parsed.
+  static Expression parse(std::string_view text, bool routines = false);
   Value eval(NameResolver& names) const;
   const std::string& text() const { return text_; }
   // When the whole expression is one field name (possibly with alias), that
