@@ -2,6 +2,7 @@
 #include "console/console_routines.h"
 #include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"
+#include "reports/report_routines.h"
 #include "tables/index_rebuild.h"
 #include "tables/table_routines.h"
 
@@ -12,6 +13,7 @@ void registerAllRoutines(Registry& r) {
   registerIndexRebuildRoutines(r);
   registerConsoleRoutines(r);
   registerLookupRoutines(r);
+  registerReportRoutines(r);
 }
 
 }  // namespace pos
