@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "app/toolkit_exercises.h"
 #include "console/console_routines.h"
 #include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"
@@ -14,6 +15,7 @@ void registerAllRoutines(Registry& r) {
   registerConsoleRoutines(r);
   registerLookupRoutines(r);
   registerReportRoutines(r);
+  registerToolkitExercises(r);
 }
 
 }  // namespace pos

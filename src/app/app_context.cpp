@@ -50,6 +50,7 @@ BaseRuntime::BaseRuntime() : screen(ctx.settings) {
   ctx.fs = &realFileSystem();
   ctx.routines = &registry;
   ctx.screen = &screen;
+  ctx.printer = &printer;
   registerAllRoutines(registry);
 }
 

@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
+#include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
@@ -28,6 +29,7 @@ struct BaseRuntime : AppRuntime {
   std::unique_ptr<Keyboard> keyboard;
   std::unique_ptr<ToneSink> tone;
   std::unique_ptr<Workspace> workspace;
+  PrinterChannel printer;
 };
 
 std::unique_ptr<AppRuntime> makeTerminalRuntime();

@@ -15,6 +15,7 @@
 #include "app/toolkit_options.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
+#include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 
 namespace {
@@ -96,12 +97,22 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  for (const auto& [name, value] : opts.sets) {
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, value);
+  }
+  if (!opts.printer.empty()) {
+    pos::guarded(*ctx.errors, [&] { ctx.printer->open(opts.printer); }, [] {});
+  }
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
                                 [] { return pos::Value(); });
     results.push_back(c.name + " = " + pos::toLiteral(v));
   }
+  for (const auto& [name, value] : opts.sets)
+    results.push_back(name + " = " + pos::toLiteral(ctx.vars.get(name)));
+  if (ctx.printer) ctx.printer->close();
   // What the calls left for their caller to read next (CARIPCS an Enter).
   std::string left;
   while (auto k = ctx.keys->poll()) left += " " + std::to_string(*k);

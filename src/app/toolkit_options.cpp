@@ -1,5 +1,7 @@
 #include "app/toolkit_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 #include "app/literal_args.h"
@@ -34,6 +36,26 @@ const std::vector<OptionRow>& optionTable() {
          Value d = parseLiteral(v);
          if (!d.isDate()) return "not a date as 2016-03-08: " + v;
          o.today = d.date();
+         return std::nullopt;
+       }},
+      {"--set", "NAME=LITERAL",
+       "A public variable set before the first call; its value is printed after the last.",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         const size_t eq = v.find('=');
+         const std::string name = v.substr(0, eq);
+         const bool word = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                           std::all_of(name.begin(), name.end(), [](unsigned char c) {
+                             return std::isalnum(c) || c == '_';
+                           });
+         if (eq == std::string::npos || !word) return "wants NAME=LITERAL, got \"" + v + "\"";
+         o.sets.emplace_back(name, parseLiteral(v.substr(eq + 1)));
+         return std::nullopt;
+       }},
+      {"--printer", "NAME",
+       "The printer channel open on this file (replaced) or device (PRN, LPT1..3: /dev/lp0..2) for the run.",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "wants a file or device name";
+         o.printer = v;
          return std::nullopt;
        }},
   };

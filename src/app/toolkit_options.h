@@ -22,6 +22,10 @@ struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
   std::string shop;  // --shop: folder to run in, with the shop's tables open
   Date today;        // --today: the wall clock's date; empty: the real one
+  // --set NAME=LITERAL: public variables set before the first call, printed after the last.
+  std::vector<std::pair<std::string, Value>> sets;
+  // --printer NAME: the printer channel open on it during the run.
+  std::string printer;
 };
 
 // Parses the words after `call`; an error text when they are off.

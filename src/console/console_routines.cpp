@@ -4,6 +4,7 @@
 #include "console/layers.h"
 #include "console/message_box.h"
 #include "console/no_op_routines.h"
+#include "console/prompt_routines.h"
 #include "console/sound_routines.h"
 #include "console/wait_box.h"
 
@@ -16,6 +17,7 @@ void registerConsoleRoutines(Registry& r) {
   registerWaitBoxRoutines(r);
   registerNoOpRoutines(r);
   registerHotKeyRoutines(r);
+  registerPromptRoutines(r);
 }
 
 }  // namespace pos

@@ -13,6 +13,7 @@
 #include "app/app_context.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
+#include "platform/printer/printer_channel.h"
 #include "platform/runtime/context.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"
@@ -55,6 +56,7 @@ class ToolkitFixture : public ::testing::Test {
     ctx.tone = &tone;
     ctx.tables = &ws;
     ctx.fs = &fs;
+    ctx.printer = &printer;
     ctx.vars.declarePublic("NO_LYR", 0);
     ctx.settings.defaultOpenMode = OpenMode::Shared;
     registerAllRoutines(routines);
@@ -113,6 +115,7 @@ class ToolkitFixture : public ::testing::Test {
   RecordingErrors errors;
   Registry routines;
   Workspace ws;
+  PrinterChannel printer;  // program-wide counters, as in the program
   std::vector<std::string> atWaits;
 };
 

@@ -1,0 +1,64 @@
+#include "app/toolkit_exercises.h"
+
+#include <string>
+
+#include "platform/keys/keyboard.h"
+#include "platform/printer/printer_channel.h"
+#include "platform/printer/printer_output.h"
+#include "platform/runtime/routines.h"
+#include "platform/widgets/form_input.h"
+#include "platform/widgets/light_bar_menu.h"
+
+namespace pos {
+
+namespace {
+
+int num(const Args& a, size_t i) { return int(arg(a, i).numOr(0)); }
+
+// TK_FORM(row, col, value, picture, ...): one field per four arguments, read
+// as one form; the values as read and the last key.
+Value tkForm(Context& ctx, const Args& a) {
+  FormInput form(ctx);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 2 < a.size(); i += 4) {
+    names.push_back("F" + std::to_string(names.size() + 1));
+    ctx.vars.declarePrivate(names.back(), a[i + 2]);
+    form.field(names.back(), num(a, i), num(a, i + 1), arg(a, i + 3).strOr(""));
+  }
+  const int last = form.read();
+  std::string out;
+  for (const auto& n : names) out += n + "=" + toLiteral(ctx.vars.get(n)) + " ";
+  return out + "LASTKEY=" + std::to_string(last);
+}
+
+// TK_MENU(row, col, prompt, ..., [start]): a menu of the prompts.
+Value tkMenu(Context& ctx, const Args& a) {
+  LightBarMenu menu(ctx);
+  size_t i = 0;
+  for (; i + 2 < a.size(); i += 3) menu.prompt(num(a, i), num(a, i + 1), arg(a, i + 2).strOr(""));
+  const int start = i < a.size() ? num(a, i) : 1;
+  const int choice = menu.run(start);
+  return "CHOICE=" + std::to_string(choice) + " LASTKEY=" + std::to_string(ctx.keys->lastKey());
+}
+
+// TK_PRINT(row, col, text, ...): positioned output to the printer channel.
+Value tkPrint(Context& ctx, const Args& a) {
+  const bool was = setDeviceToPrinter(ctx, true);
+  for (size_t i = 0; i + 2 < a.size(); i += 3)
+    positionedOutput(ctx, num(a, i), num(a, i + 1), arg(a, i + 2).strOr(""));
+  setDeviceToPrinter(ctx, was);
+  return "PROW=" + std::to_string(ctx.printer->row()) + " PCOL=" + std::to_string(ctx.printer->col());
+}
+
+}  // namespace
+
+void registerToolkitExercises(Registry& r) {
+  r.add("TK_FORM", tkForm,
+        "TK_FORM(row, col, value, picture, ...): read the fields as one form; values and last key");
+  r.add("TK_MENU", tkMenu,
+        "TK_MENU(row, col, prompt, ..., [start]): light-bar menu; choice and last key");
+  r.add("TK_PRINT", tkPrint,
+        "TK_PRINT(row, col, text, ...): positioned output to the printer (--printer); PROW, PCOL");
+}
+
+}  // namespace pos

@@ -1,0 +1,169 @@
+#include "platform/printer/printer_channel.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/file_system.h"
+#include "platform/runtime/error.h"
+
+namespace pos {
+
+namespace {
+
+constexpr unsigned char kCR = 0x0D, kLF = 0x0A, kFF = 0x0C, kESC = 0x1B;
+
+// ESC/P commands with parameter bytes, and how many; others take none.
+int escParams(unsigned char cmd) {
+  switch (cmd) {
+    case '$': case '\\':
+      return 2;
+    case '3': case 'A': case 'J': case 'j': case 'Q': case 'l': case '!': case '-': case 'W':
+    case 'U': case 'S': case 'x': case 'k': case 'p': case 'C': case 'R': case 't': case 'r':
+    case 'w': case 'a': case 'N': case '+': case 'f': case 'e': case 'I': case 'q': case 'i':
+    case 's': case 'X': case 'c': case '/': case 'b':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string printerPortDevice(std::string_view name) {
+  std::string n;
+  for (char c : name) n += char(std::toupper(static_cast<unsigned char>(c)));
+  if (!n.empty() && n.back() == ':') n.pop_back();
+  if (n == "PRN" || n == "LPT1") return "/dev/lp0";
+  if (n == "LPT2") return "/dev/lp1";
+  if (n == "LPT3") return "/dev/lp2";
+  return {};
+}
+
+PrinterChannel::~PrinterChannel() { close(); }
+
+void PrinterChannel::open(std::string_view name) {
+  close();
+  std::string path = printerPortDevice(name);
+  if (path.empty()) path = slashPath(name);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + std::strerror(errno),
+                  "open printer", std::string(name), true);
+  }
+  fd_ = fd;
+  name_ = std::string(name);
+  path_ = std::move(path);
+}
+
+void PrinterChannel::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
+void PrinterChannel::write(std::string_view bytes) {
+  if (fd_ < 0) throw RtError("The printer is not open", "write printer", {}, false, true);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
+      throw RtError("Cannot write to the printer \"" + name_ + "\": " + std::strerror(n < 0 ? errno : EIO),
+                    "write printer", name_, true, true);
+    }
+    done += size_t(n);
+  }
+  for (unsigned char b : bytes) advance(b);
+}
+
+void PrinterChannel::advance(unsigned char b) {
+  switch (esc_) {
+    case Esc::None:
+      break;
+    case Esc::Command:
+      esc_ = Esc::None;
+      if (b == 'K' || b == 'L' || b == 'Y' || b == 'Z' || b == '^') {
+        bytesPerColumn_ = b == '^' ? 2 : 1;
+        esc_ = Esc::Count, escLeft_ = 2;
+      } else if (b == '*') {
+        esc_ = Esc::Params, escLeft_ = -1;  // the mode byte, then the count
+      } else if (int n = escParams(b)) {
+        esc_ = Esc::Params, escLeft_ = n;
+      }
+      return;
+    case Esc::Params:
+      if (escLeft_ == -1) {  // ESC * mode: 24-pin modes take 3 or 6 bytes a column
+        bytesPerColumn_ = b >= 64 ? 6 : b >= 32 ? 3 : 1;
+        esc_ = Esc::Count, escLeft_ = 2;
+      } else if (--escLeft_ == 0) {
+        esc_ = Esc::None;
+      }
+      return;
+    case Esc::Count:
+      if (escLeft_ == 2) {
+        countLow_ = b, escLeft_ = 1;
+      } else {
+        dataLeft_ = long(countLow_ + 256 * b) * bytesPerColumn_;
+        esc_ = dataLeft_ > 0 ? Esc::Data : Esc::None;
+      }
+      return;
+    case Esc::Data:
+      if (--dataLeft_ == 0) esc_ = Esc::None;
+      return;
+  }
+  if (b == kESC) {
+    esc_ = Esc::Command;
+  } else if (b == kCR) {
+    col_ = 0;
+  } else if (b == kLF) {
+    ++row_;
+  } else if (b == kFF) {
+    row_ = 0, col_ = 0;
+  } else if (b >= 0x20 && b != 0x7F) {
+    ++col_;
+  }
+}
+
+void PrinterChannel::moveTo(int row, int col) {
+  if (col < 0) col = 0;
+  if (row < 0) row = 0;
+  std::string out;
+  if (row == row_) {
+    if (col < col_) out += "\r";
+    out.append(size_t(col < col_ ? col : col - col_), ' ');
+  } else {
+    int lines = row - row_;
+    if (row < row_) {
+      out += "\x0C\r";
+      lines = row;
+    }
+    for (int i = 0; i < lines; ++i) out += "\r\n";
+    out.append(size_t(col), ' ');
+  }
+  if (!out.empty()) write(out);
+  row_ = row, col_ = col;
+}
+
+void PrinterChannel::setPosition(int row, int col) {
+  row_ = row, col_ = col;
+  esc_ = Esc::None;
+}
+
+bool PrinterChannel::setPrinterOutput(bool on) {
+  const bool was = printerOutput_;
+  printerOutput_ = on;
+  return was;
+}
+
+bool PrinterChannel::setDeviceToPrinter(bool on) {
+  const bool was = deviceToPrinter_;
+  deviceToPrinter_ = on;
+  return was;
+}
+
+}  // namespace pos
