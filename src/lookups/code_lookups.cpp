@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lookups/area_restore.h"
 #include "platform/runtime/routines.h"
 #include "platform/table/table_names.h"
 #include "platform/table/workspace.h"
@@ -34,19 +35,6 @@ constexpr CodeLookup kLookups[] = {
 };
 
 constexpr std::string_view kStockIndex = "indistk";
-
-// Selects the caller's area again on every way out, a quit included.
-class AreaRestore {
- public:
-  explicit AreaRestore(Workspace& ws) : ws_(ws), area_(ws.current()) {}
-  ~AreaRestore() { ws_.select(area_); }
-  AreaRestore(const AreaRestore&) = delete;
-  AreaRestore& operator=(const AreaRestore&) = delete;
-
- private:
-  Workspace& ws_;
-  int area_;
-};
 
 }  // namespace
 
