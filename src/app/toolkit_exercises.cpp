@@ -8,6 +8,9 @@
 #include "platform/runtime/routines.h"
 #include "platform/widgets/form_input.h"
 #include "platform/widgets/light_bar_menu.h"
+#include "platform/widgets/table_browser.h"
+#include "platform/screen/screen.h"
+#include "platform/table/workspace.h"
 
 namespace pos {
 
@@ -50,6 +53,37 @@ Value tkPrint(Context& ctx, const Args& a) {
   return "PROW=" + std::to_string(ctx.printer->row()) + " PCOL=" + std::to_string(ctx.printer->col());
 }
 
+// TK_BROWSE(table, [index], [filter], [expression, heading, picture]...):
+// the table opened shared in work area 1 and browsed on rows 1 to 23 (by
+// default one column per field); Esc or Enter ends it.
+Value tkBrowse(Context& ctx, const Args& a) {
+  Workspace& ws = *ctx.tables;
+  ws.select(1);
+  ws.use(arg(a, 0).strOr(""), OpenMode::Shared);
+  if (ws.netErr()) return "the table is held by another program";
+  if (!arg(a, 1).strOr("").empty()) ws.addIndex(arg(a, 1).str());
+  if (!arg(a, 2).strOr("").empty()) ws.setFilter(arg(a, 2).str());
+  std::vector<BrowseColumn> columns;
+  for (size_t i = 3; i < a.size(); i += 3)
+    columns.push_back({arg(a, i).strOr(""), arg(a, i + 1).strOr(""), arg(a, i + 2).strOr("")});
+  if (columns.empty())
+    for (const auto& f : ws.fields()) columns.push_back({f.name, f.name, ""});
+  ws.goTop();
+  ctx.screen->say(24, 0, "Esc or Enter ends the browse");
+  browseTable(ctx, {1, 0, 23, 79}, columns, "TK_BROWSEKEY");
+  ws.select(1);
+  const std::string out = "RECNO=" + std::to_string(ws.recno()) + " LASTKEY=" + std::to_string(ctx.keys->lastKey());
+  ws.close();
+  return out;
+}
+
+// The key handler of TK_BROWSE: Esc and Enter end the browse.
+Value tkBrowseKey(Context& ctx, const Args& a) {
+  if (arg(a, 0).numOr(0) != 4) return 1;
+  const int k = ctx.keys->lastKey();
+  return (k == key::Esc || k == key::Enter) ? 0 : 1;
+}
+
 }  // namespace
 
 void registerToolkitExercises(Registry& r) {
@@ -57,6 +91,9 @@ void registerToolkitExercises(Registry& r) {
         "TK_FORM(row, col, value, picture, ...): read the fields as one form; values and last key");
   r.add("TK_MENU", tkMenu,
         "TK_MENU(row, col, prompt, ..., [start]): light-bar menu; choice and last key");
+  r.add("TK_BROWSE", tkBrowse,
+        "TK_BROWSE(table, [index], [filter], [expr, heading, picture]...): browse it; record and last key");
+  r.add("TK_BROWSEKEY", tkBrowseKey, "TK_BROWSEKEY(mode, column): TK_BROWSE's key handler, Esc/Enter end");
   r.add("TK_PRINT", tkPrint,
         "TK_PRINT(row, col, text, ...): positioned output to the printer (--printer); PROW, PCOL");
 }

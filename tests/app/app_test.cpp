@@ -14,8 +14,8 @@ TEST(RoutineRegistry, EveryPublicRoutineIsCallableByName) {
        {"NET_USE", "REC_LOCK", "FIL_LOCK", "ADD_REC", "KUNCI", "CREA_NTX", "WOPEN", "WCLOSE",
         "WCLOSE1", "MESS", "SAYSPREAD", "SOUND", "BELL", "WAITING", "FINISH", "CLEARSLOW",
         "WSELECT", "SETKXLAT", "CSETREF", "SHOWTIME", "WMODE", "WBOARD", "WSETSHADOW", "WBOX",
-        "SETKEY", "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK", "BARCODE", "EJEK", "OK", "ACCEPTAT", "RKEY", "LKEY",
-        "TURUN", "TK_FORM", "TK_MENU", "TK_PRINT"}) {
+        "SETKEY", "OK", "ACCEPTAT", "RKEY", "LKEY", "TURUN", "TK_FORM", "TK_MENU", "TK_PRINT",
+        "TK_BROWSE", "TK_BROWSEKEY", "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK", "BARCODE", "EJEK"}) {
     EXPECT_TRUE(r.has(name)) << name;
     EXPECT_FALSE(r.summary(name).empty()) << name;
   }
