@@ -4,6 +4,7 @@
 #include "reports/help_screens.h"
 #include "reports/note_pad.h"
 #include "reports/paper_advance.h"
+#include "reports/price_list.h"
 #include "reports/stock_display.h"
 
 namespace pos {
@@ -14,6 +15,7 @@ void registerReportRoutines(Registry& r) {
   registerStockDisplayRoutines(r);
   registerBarcodeRoutines(r);
   registerPaperAdvanceRoutines(r);
+  registerPriceListRoutines(r);
 }
 
 }  // namespace pos

@@ -15,7 +15,8 @@ TEST(RoutineRegistry, EveryPublicRoutineIsCallableByName) {
         "WCLOSE1", "MESS", "SAYSPREAD", "SOUND", "BELL", "WAITING", "FINISH", "CLEARSLOW",
         "WSELECT", "SETKXLAT", "CSETREF", "SHOWTIME", "WMODE", "WBOARD", "WSETSHADOW", "WBOX",
         "SETKEY", "OK", "ACCEPTAT", "RKEY", "LKEY", "TURUN", "TK_FORM", "TK_MENU", "TK_PRINT",
-        "TK_BROWSE", "TK_BROWSEKEY", "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK", "BARCODE", "EJEK"}) {
+        "TK_BROWSE", "TK_BROWSEKEY", "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK", "BARCODE", "EJEK",
+        "DAFHRG", "F121CEK"}) {
     EXPECT_TRUE(r.has(name)) << name;
     EXPECT_FALSE(r.summary(name).empty()) << name;
   }
