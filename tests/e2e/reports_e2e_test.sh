@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The reports in a real terminal: the help screens on fixed dates, the note
+# pad, the stock display, barcodes printed to a file and read back from the
+# print preview, the paper advance and the price list on the demo shop.
+set -uo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/tmux_lib.sh"
+tk="$build/src/app/toolkit"
+dbftool="$build/src/app/dbftool"
+prnview="$build/src/app/prnview"
+for x in "$tk" "$dbftool" "$prnview"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
+work=$(mktemp -d)
+trap 'end_session; rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+
+# run_tk DIR ARGS...: the toolkit in the pane, standard error to DIR/err; its
+# results on the screen after it ends, then its status.
+run_tk() {
+  local d=$1; shift
+  start_session "$d" "${ENV[@]}" -- bash -c '"$0" "$@" 2>err; echo "status=$?"; exec sleep 600' "$tk" "$@"
+}
+# expect_row ROW COL TEXT: TEXT stands there now.
+expect_row() {
+  local line
+  line=$(screen_row "$1")
+  [ "${line:$2:${#3}}" = "$3" ] || fail "row $1, column $2: wanted \"$3\", got \"${line:$2:${#3}}\""
+}
+wait_file() {  # wait_file FILE TEXT
+  local end=$((SECONDS + E2E_DEADLINE))
+  while ((SECONDS < end)); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "\"$2\" not in $1 within ${E2E_DEADLINE}s: $(cat "$1" 2>/dev/null)"
+}
+
+# --- HELPPRIN: every row; F7 itself ends the wait.
+run_tk "$work" call SETKEY -6 HELPPRIN -- HELPPRIN
+wait_row 2 7 "SETTING PRINTER LX 300 xx"
+rows=("SETTING PRINTER LX 300 xx" "Jika pakai kabel paralel LPT, tidak ada setting"
+  "$(printf -- '-%.0s' $(seq 72))" "Jika pakai kabel USB, printer harus disharing"
+  "  misal nama printer sharing PRINTER2, ip 192.168.1.10"
+  "- Buatkan file NIAGO.BAT untuk menjalankan program, isi NIAGO.bat sbb:"
+  "      set NIAGOCFG=F100" '      net use lpt1 \\192.168.1.10\printer2 /persistent:yes'
+  "      call NIAGO.exe" "      net use lpt1 /dele" "$(printf -- '-%.0s' $(seq 72))"
+  "Jika komputer bukan jaringan (stand alone) buatkan LAN loopback"
+  "Windows XP : - Control panel - Add hardware - Next - Yes I have already"
+  "             - Next - Add a new hardware device - Next - Install the"
+  "               hardware that i manually select  from list (advanced) -"
+  "               Next - Network adapter - Next - Microsoft - Microsoft"
+  "               loopback adapter - Next - Next"
+  "Windows 7  : - Di Run ketik HDWWIZ.EXE terus lanjutkan seperti yg diatas")
+for i in "${!rows[@]}"; do expect_row $((i + 2)) 7 "${rows[$i]}"; done
+expect_row 1 6 "╒═══"
+expect_row 20 6 "╘═══"
+keys F7
+wait_has "status=0"
+end_session
+
+# --- HELPSTK on fixed dates: the date texts of boxes 1 and 2.
+# date | SKRG | BLKMRN | AWSKRG | GT | OT
+cases=(
+  "2024-03-05|05/03/2024|01/02/2024 s/d 29/02/2024|01/03/2024|010324|06/03/2024"
+  "2023-03-05|05/03/2023|01/02/2023 s/d 28/02/2023|01/03/2023|010323|06/03/2023"
+  "2024-01-01|01/01/2024|01/12/2023 s/d 31/12/2023|01/01/2024|010124|02/01/2024"
+  "2024-12-31|31/12/2024|01/11/2024 s/d 30/11/2024|01/12/2024|011224|01/01/2025"
+  "2024-08-01|01/08/2024|01/07/2024 s/d 31/07/2024|01/08/2024|010824|02/08/2024"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r today skrg blkmrn awskrg gt ot <<<"$c"
+  run_tk "$work" call --today "$today" HELPSTK
+  wait_row 2 2 "SETIAP HARI BUKA ATAU TUTUP TOKO LAKUKAN"
+  expect_row 7 2 "Terus masukan tanggal hari ini $skrg"
+  expect_row 2 45 "STOK OPNAME"
+  expect_row 3 45 "Misal stok opname tgl $skrg"
+  expect_row 7 45 "  tgl $blkmrn"
+  expect_row 9 45 "  $awskrg s/d tgl STOK OPNAME"
+  expect_row 10 45 "  $skrg"
+  expect_row 11 45 "4.Nol kan stok pada tgl $skrg"
+  expect_row 13 45 "  Isi ambil file dengan GT$gt"
+  expect_row 15 45 "  pada tgl $ot"
+  expect_row 17 45 "    Tgl di nolkan : $skrg"
+  expect_row 18 45 "    Tgl opname    : $ot"
+  expect_row 10 2 "UNTUK YG PERTAMA KALI PAKAI PROGRAM INI"
+  expect_row 17 2 "4. Program siap dipakai unutk transaksi"
+  keys Enter
+  wait_has "status=0"
+  end_session
+done
+
+# --- The demo shop, for the price list and the stock display.
+shop="$work/shop"
+"$dbftool" demo "$shop" --items 1000 >/dev/null || fail "dbftool demo failed"
+
+# --- HELPSTK with F6 bound: the price list opens on top and the wait goes on.
+run_tk "$shop" call --shop . --today 2024-03-05 SETKEY -5 DAFHRG -- HELPSTK
+wait_row 2 2 "SETIAP HARI BUKA ATAU TUTUP TOKO LAKUKAN"
+keys F6
+wait_row 23 10 "F1=KODE/NAMA"
+expect_row 3 15 "▓▓  ▓▓▓ ▓▓▓ ▓▓▓ ▓▓▓ ▓▓▓     ▓ ▓ ▓▓▓ ▓▓▓  ▓▓▓▓ ▓▓▓"
+keys Escape
+wait_row 2 2 "SETIAP HARI BUKA ATAU TUTUP TOKO LAKUKAN"
+expect_row 7 2 "Terus masukan tanggal hari ini 05/03/2024"
+keys x
+wait_has "status=0"
+end_session
+
+# --- CHAT: Esc at once.
+run_tk "$work" call SETKEY -31 CHAT -- CHAT
+wait_row 13 2 "──────────────────────────────"
+expect_row 2 1 "╒══════════════════════════════╕"
+keys Escape
+wait_has "status=0"
+wait_has "CHAT = 0"
+end_session
+
+# --- CHAT: an empty line, ten more, the eleventh scrolls; Alt+F2 inside does nothing.
+run_tk "$work" call SETKEY -31 CHAT -- CHAT
+wait_row 13 2 "──────────────────────────────"
+keys Enter
+for i in $(seq 1 9); do
+  keys "line $i" Enter
+  wait_row $((3 + i)) 2 "line $i"
+done
+expect_row 3 2 "$(printf '%30s' '')"
+keys "line 10" Enter  # the list is full: the empty line scrolls away
+wait_row 12 2 "line 10"
+expect_row 3 2 "line 1 "
+keys M-F2
+keys "line 11" Enter
+wait_row 12 2 "line 11"
+expect_row 3 2 "line 2 "
+expect_row 11 2 "line 10"
+screen_text | grep -c "╒" | grep -qx 1 || fail "a second note pad opened"
+keys Escape
+wait_has "status=0"
+end_session
+
+# --- AFTERDAK on the shop: the title after five seconds, Enter handed back.
+run_tk "$shop" call AFTERDAK
+wait_row 1 18 "PERSEDIAAN STOCK SETELAH PEMBUATAN  FAKTUR TERAKHIR"
+expect_row 3 0 "  KODE      N A M A                          SIZE            CRT    BOX    PCS"
+wait_row 5 2 "01"
+wait_row 7 2 "01"
+keys Enter
+wait_has "status=0"
+wait_has "KEYS = 13"
+end_session
+
+# --- BARCODE to a file, read back through the preview.
+if command -v zbarimg >/dev/null; then
+  run_tk "$work" call --printer label.prn BARCODE "*ABC-12*" 4
+  wait_has "status=0"
+  end_session
+  "$prnview" "$work/label.prn" "$work/label.png" 2>"$work/prnview.err" || fail "prnview failed"
+  [ ! -s "$work/prnview.err" ] || fail "prnview skipped bytes: $(cat "$work/prnview.err")"
+  read=$(zbarimg -q --raw -Sdisable -Scode39.enable "$work/label.png" 2>/dev/null)
+  [ "$read" = "ABC-12" ] || fail "barcode read back as \"$read\""
+else
+  echo "zbarimg not installed: barcode read-back skipped"
+fi
+
+# --- BARCODE with an odd height: the message, no printer byte, status 1, the lines on stderr.
+run_tk "$work" call --printer odd.prn BARCODE "*1*" 3
+wait_has "status=1"
+[ ! -s "$work/odd.prn" ] || fail "bytes printed for an odd height"
+grep -qx "Need to enter a multiple of 2 for the height so paper can be" "$work/err" ||
+  fail "message not on standard error: $(cat "$work/err")"
+grep -qx "reset to 1/6 lines per inch after barcode is printed." "$work/err" || fail "second line missing"
+end_session
+
+# --- EJEK twice: eleven CR LF, the file replaced.
+run_tk "$work" call --set PRNT=eject.prn EJEK -- EJEK
+wait_has "status=0"
+[ "$(od -An -tx1 "$work/eject.prn" | tr -d ' \n')" = "$(printf '0d0a%.0s' $(seq 11))" ] ||
+  fail "EJEK sent $(od -An -tx1 "$work/eject.prn")"
+end_session
+
+echo "reports e2e: all passed"
