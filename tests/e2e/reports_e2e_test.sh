@@ -11,7 +11,8 @@ dbftool="$build/src/app/dbftool"
 prnview="$build/src/app/prnview"
 for x in "$tk" "$dbftool" "$prnview"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
 work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
+holder=""
+trap 'end_session; [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
 
@@ -176,6 +177,93 @@ run_tk "$work" call --set PRNT=eject.prn EJEK -- EJEK
 wait_has "status=0"
 [ "$(od -An -tx1 "$work/eject.prn" | tr -d ' \n')" = "$(printf '0d0a%.0s' $(seq 11))" ] ||
   fail "EJEK sent $(od -An -tx1 "$work/eject.prn")"
+end_session
+
+# --- The price list on the demo shop.
+dump=$(cd "$shop" && "$dbftool" dump MASTPOS --index MASTPOS2) || fail "dbftool dump failed"
+mapfile -t listed < <(awk -F'\t' 'NR > 1 && substr($19, 1, 1) == "1" { print $14 }' <<<"$dump")
+hidden=$(awk -F'\t' 'NR > 1 && substr($19, 1, 1) != "1" { print $14; exit }' <<<"$dump")
+stock_of() {  # I_PCSTK of a code, empty when it has no stock record
+  (cd "$shop" && "$dbftool" seek indistk indistk "$1" 2>/dev/null) | awk -F'\t' '{ print $5 + 0 }'
+}
+nostock=""
+for c in "${listed[@]}"; do [ -z "$(stock_of "$c")" ] && { nostock=$c; break; }; done
+[ -n "$hidden" ] && [ -n "$nostock" ] && [ "${#listed[@]}" -gt 3 ] || fail "demo shop lacks the items the test needs"
+first=${listed[0]} second=${listed[1]}
+
+run_tk "$shop" call --shop . --set SKU=NIL --set BARCO=NIL SETKEY -5 DAFHRG -- DAFHRG
+wait_row 23 10 "F1=KODE/NAMA"
+expect_row 2 1 "╒════"
+expect_row 23 1 "╘════════F1=KODE/NAMA═"
+expect_row 3 15 "▓▓  ▓▓▓ ▓▓▓ ▓▓▓ ▓▓▓ ▓▓▓     ▓ ▓ ▓▓▓ ▓▓▓  ▓▓▓▓ ▓▓▓"
+expect_row 6 15 "▓▓  ▓ ▓ ▓    ▓  ▓ ▓ ▓  ▓    ▓ ▓ ▓ ▓ ▓  ▓ ▓▓▓▓ ▓ ▓"
+expect_row 7 2 "╒═══"
+expect_row 21 2 "╘═══"
+expect_row 8 3 "            NAMA BARANG"
+screen_row 8 | grep -q "HARGA" && screen_row 9 | grep -q "NORMAL" && screen_row 8 | grep -q "STOK" &&
+  screen_row 9 | grep -q "TOKO" && screen_row 8 | grep -q "KODE" || fail "headings"
+expect_row 11 60 "$first"
+expect_row 11 54 "$(printf '%5s' "$(stock_of "$first")")"
+expect_row 12 60 "$second"
+keys F6  # no handler inside: nothing happens
+keys F1
+wait_row 22 4 "KODE/NAMA :"
+keys "$hidden" Enter
+wait_has " Tidak ketemu "
+keys Enter
+wait_row 23 10 "F1=KODE/NAMA"
+keys F1
+wait_row 22 4 "KODE/NAMA :"
+keys "$nostock" Enter
+wait_has "$nostock"
+row=$(screen_text | grep -n "$nostock" | head -1 | cut -d: -f1)
+line=$(screen_row $((row - 1)))
+[ "${line:54:5}" = "    0" ] || fail "no stock record should show 0: $line"
+keys Enter  # a new pass from the top in name order
+wait_row 11 60 "$first"
+keys Down
+keys Escape
+wait_has "status=0"
+wait_has "DAFHRG = 0"
+wait_has "SKU = \"$second\""
+screen_text | grep -q "╒" && fail "price list left on the terminal"
+end_session
+
+# --- indistk held by another program, on a shop whose files are named in other cases.
+held="$work/held"
+mkdir -p "$held"
+cp "$shop"/*.dbf "$shop"/*.ntx "$held"/
+(cd "$held" && for f in *; do mv "$f" "$(tr 'a-zA-Z' 'A-Za-z' <<<"$f")"; done)
+ls "$held" >"$work/files.before"
+python3 - "$held/INDISTK.DBF" "$work/holder.ready" <<'PY' &
+import fcntl, os, struct, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+# The open-mode byte held for writing: the engine's exclusive open.
+fcntl.fcntl(fd, 37, struct.pack("hh4xqqi4x", fcntl.F_WRLCK, 0, 3000000000, 1, 0))  # F_OFD_SETLK
+open(sys.argv[2], "w").close()
+time.sleep(600)
+PY
+holder=$!
+wait_for_holder() { local end=$((SECONDS + E2E_DEADLINE)); while ((SECONDS < end)); do [ -e "$work/holder.ready" ] && return 0; sleep 0.05; done; fail "lock holder did not start"; }
+wait_for_holder
+run_tk "$held" call --set invoice=inv01 SETKEY -5 DAFHRG -- DAFHRG -- MESS "after the price list"
+wait_row 3 15 "▓▓  ▓▓▓"
+wait_row 22 28 "after the price list"
+[ "$(screen_row 3 | tr -d ' ')" = "" ] || fail "the price list's layer was left on the screen"
+keys F6  # bound again: the price list tries once more, on top of the message
+wait_row 3 15 "▓▓  ▓▓▓"
+wait_gone 3 "▓"
+wait_row 22 28 "after the price list"
+keys Enter
+wait_has "status=0"
+wait_has "DAFHRG = NIL"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+ls "$held" | grep -vx err | cmp -s - "$work/files.before" || fail "files were made: $(ls "$held")"
+for t in mastpos cUSTOMER SALESMAN; do
+  (cd "$held" && "$dbftool" info "$t") | grep -q "first byte: 0x1A (marked)" || fail "$t not marked"
+done
+(cd "$held" && "$dbftool" info GROUP) | grep -q "not marked" || fail "GROUP marked"
 end_session
 
 echo "reports e2e: all passed"
