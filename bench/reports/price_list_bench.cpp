@@ -43,8 +43,12 @@ const std::string& shop() {
     std::string d = mkdtemp(tmpl.data());
     FileSystem& fs = realFileSystem();
     DbfBulkWriter items(fs, d + "/MASTPOS.dbf",
-                        {{"M_SKU", 'C', 8, 0}, {"M_NAMA", 'C', 30, 0}, {"M_SIZE", 'C', 8, 0},
-                         {"M_SELL", 'N', 12, 0}, {"M_URT", 'C', 13, 0}, {"M_PAKAI", 'C', 1, 0}});
+                        {{"M_SKU", 'C', 8, 0},
+                         {"M_NAMA", 'C', 30, 0},
+                         {"M_SIZE", 'C', 8, 0},
+                         {"M_SELL", 'N', 12, 0},
+                         {"M_URT", 'C', 13, 0},
+                         {"M_PAKAI", 'C', 1, 0}});
     DbfBulkWriter stock(fs, d + "/indistk.dbf", {{"I_SKU", 'C', 8, 0}, {"I_PCSTK", 'N', 8, 0}});
     char sku[16], name[40], urt[16];
     for (long i = 0; i < kItems; ++i) {

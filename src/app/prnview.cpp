@@ -1,5 +1,6 @@
 // prnview: shows what a 9-pin dot-matrix printer would put on paper for a
 // stream of ESC/P bytes (a file the printer channel wrote), as a PNG.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,7 +89,18 @@ int main(int argc, char** argv) {
     font = pos::preview::DotFont::boxes();
   }
 
-  const auto printout = pos::preview::interpret(stream, *font);
+  auto printout = pos::preview::interpret(stream, *font);
+  // A quarter of a billion pixels at most, so a stream of many form feeds
+  // cannot exhaust the memory: the sheets beyond are left out and said so.
+  const pos::preview::Paper paper;
+  const double sheetPixels = (paper.lineWidth / 240.0 + 0.5) * 240 * scale *
+                             (paper.pageLength / 216.0 + 0.5) * 216 * scale;
+  const size_t maxSheets = std::max<size_t>(1, size_t(256e6 / sheetPixels));
+  if (printout.pages.size() > maxSheets) {
+    std::fprintf(stderr, "prnview: %zu pages; only the first %zu are drawn\n",
+                 printout.pages.size(), maxSheets);
+    printout.pages.resize(maxSheets);
+  }
   constexpr size_t kListed = 50;
   for (size_t i = 0; i < printout.skipped.size() && i < kListed; ++i)
     std::fprintf(stderr, "prnview: byte %zu: skipped %s\n", printout.skipped[i].offset,

@@ -14,7 +14,8 @@ std::string hex(uint8_t b) {
 
 class Head {
  public:
-  Head(const DotFont& font, const Paper& paper, Printout& out) : font_(font), paper_(paper), out_(out) {
+  Head(const DotFont& font, const Paper& paper, Printout& out)
+      : font_(font), paper_(paper), out_(out) {
     out_.pages.emplace_back();
   }
 
@@ -87,10 +88,17 @@ Printout interpret(const std::vector<uint8_t>& s, const DotFont& font, const Pap
     const size_t at = i;
     const uint8_t b = s[i++];
     switch (b) {
-      case 0x0D: head.carriageReturn(); continue;
-      case 0x0A: head.lineFeed(); continue;
-      case 0x0C: head.formFeed(); continue;
-      case 0x1B: break;
+      case 0x0D:
+        head.carriageReturn();
+        continue;
+      case 0x0A:
+        head.lineFeed();
+        continue;
+      case 0x0C:
+        head.formFeed();
+        continue;
+      case 0x1B:
+        break;
       default:
         if (b < 0x20 || b == 0x7F)
           skip(at, "control byte " + hex(b));
@@ -113,13 +121,21 @@ Printout interpret(const std::vector<uint8_t>& s, const DotFont& font, const Pap
       case '3':
         if (param(1)) head.setSpacing(s[i++]);
         break;
-      case '2': head.setSpacing(36); break;
+      case '2':
+        head.setSpacing(36);
+        break;
       case 'J':
         if (param(1)) head.feed(s[i++]);
         break;
-      case 'E': head.setEmphasized(true); break;
-      case 'F': head.setEmphasized(false); break;
-      case '@': head.reset(); break;
+      case 'E':
+        head.setEmphasized(true);
+        break;
+      case 'F':
+        head.setEmphasized(false);
+        break;
+      case '@':
+        head.reset();
+        break;
       case 'L': {
         if (!param(2)) break;
         const size_t columns = size_t(s[i]) | size_t(s[i + 1]) << 8;
@@ -134,7 +150,9 @@ Printout interpret(const std::vector<uint8_t>& s, const DotFont& font, const Pap
         i += columns;
         break;
       }
-      default: skip(at, "unknown command ESC " + hex(cmd)); break;
+      default:
+        skip(at, "unknown command ESC " + hex(cmd));
+        break;
     }
   }
   return out;

@@ -70,6 +70,7 @@ struct Printout {
   std::vector<Skipped> skipped;
 };
 
-Printout interpret(const std::vector<uint8_t>& stream, const DotFont& font, const Paper& paper = {});
+Printout interpret(const std::vector<uint8_t>& stream, const DotFont& font,
+                   const Paper& paper = {});
 
 }  // namespace pos::preview

@@ -7,8 +7,8 @@ namespace pos::preview {
 
 namespace {
 
-constexpr double kMargin = 0.25;   // inch of white paper around the printable area
-constexpr int kSubrows = 4;        // samples down each pixel row; across, coverage is exact
+constexpr double kMargin = 0.25;  // inch of white paper around the printable area
+constexpr int kSubrows = 4;       // samples down each pixel row; across, coverage is exact
 
 }  // namespace
 
@@ -22,7 +22,8 @@ GrayImage rasterize(const Printout& p, const Paper& paper, const RasterOptions& 
   img.dpiX = double(kUnitsPerInchX * scale);
   img.dpiY = double(kUnitsPerInchY * scale);
   const double rx = o.dotDiameter / 2 * img.dpiX, ry = o.dotDiameter / 2 * img.dpiY;
-  const int marginX = int(std::lround(kMargin * img.dpiX)), marginY = int(std::lround(kMargin * img.dpiY));
+  const int marginX = int(std::lround(kMargin * img.dpiX)),
+            marginY = int(std::lround(kMargin * img.dpiY));
   img.width = int(std::lround(double(paper.lineWidth) * scale + 2 * marginX));
   const int sheet = paper.pageLength * scale + 2 * marginY;
 

@@ -18,8 +18,8 @@ struct GrayImage {
 };
 
 struct RasterOptions {
-  int scale = 2;                     // pixels per 1/240 inch across, per 1/216 inch down
-  double dotDiameter = 1.0 / 72.0;   // inch: a 9-pin needle's dot, as wide as the needle pitch
+  int scale = 2;                    // pixels per 1/240 inch across, per 1/216 inch down
+  double dotDiameter = 1.0 / 72.0;  // inch: a 9-pin needle's dot, as wide as the needle pitch
 };
 
 GrayImage rasterize(const Printout& p, const Paper& paper = {}, const RasterOptions& o = {});

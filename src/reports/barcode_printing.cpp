@@ -47,12 +47,15 @@ void BARCODE(Context& ctx, const std::string& text, double height, bool withText
 }
 
 void registerBarcodeRoutines(Registry& r) {
-  r.add("BARCODE", [](Context& c, const Args& a) -> Value {
-    const Value& h = arg(a, 1);
-    BARCODE(c, arg(a, 0).strOr(""), h.isNumber() ? h.num() : kBarcodeDefaultHeight,
-            arg(a, 2).logicalOr(true));
-    return {};
-  }, "BARCODE(text [, height [, withText]]): Code 39 barcode on the printer channel");
+  r.add(
+      "BARCODE",
+      [](Context& c, const Args& a) -> Value {
+        const Value& h = arg(a, 1);
+        BARCODE(c, arg(a, 0).strOr(""), h.isNumber() ? h.num() : kBarcodeDefaultHeight,
+                arg(a, 2).logicalOr(true));
+        return {};
+      },
+      "BARCODE(text [, height [, withText]]): Code 39 barcode on the printer channel");
 }
 
 }  // namespace pos

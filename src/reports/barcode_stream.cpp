@@ -20,7 +20,8 @@ int barcodeIndent(size_t length) {
   return n;
 }
 
-std::optional<std::vector<uint8_t>> barcodeBytes(const std::string& text, int height, bool withText) {
+std::optional<std::vector<uint8_t>> barcodeBytes(const std::string& text, int height,
+                                                 bool withText) {
   if (height % 2 != 0) return std::nullopt;
   const std::string up = barcodeText(text);
   int passes = std::abs(2 * height);

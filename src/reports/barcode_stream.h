@@ -28,6 +28,7 @@ std::string barcodeText(const std::string& text);
 int barcodeIndent(size_t length);
 
 // The whole stream; nullopt for an odd height, which sends nothing.
-std::optional<std::vector<uint8_t>> barcodeBytes(const std::string& text, int height, bool withText);
+std::optional<std::vector<uint8_t>> barcodeBytes(const std::string& text, int height,
+                                                 bool withText);
 
 }  // namespace pos

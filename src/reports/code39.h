@@ -13,7 +13,7 @@ namespace pos::code39 {
 constexpr int kPatternColumns = 19;
 constexpr int kGapColumns = 2;
 constexpr int kCharacterColumns = kPatternColumns + kGapColumns;  // 21
-constexpr uint8_t kBar = 0xFF;    // all eight needles of the band
+constexpr uint8_t kBar = 0xFF;                                    // all eight needles of the band
 constexpr uint8_t kSpace = 0x00;
 
 // The 44 characters of the set, in the standard's order.

@@ -69,14 +69,20 @@ void HELPSTK(Context& ctx) {
 }
 
 void registerHelpScreenRoutines(Registry& r) {
-  r.add("HELPPRIN", [](Context& c, const Args&) -> Value {
-    HELPPRIN(c);
-    return {};
-  }, "HELPPRIN(): printer set-up help on F7, until a key");
-  r.add("HELPSTK", [](Context& c, const Args&) -> Value {
-    HELPSTK(c);
-    return {};
-  }, "HELPSTK(): stock procedure help on F10 with today's dates, until a key");
+  r.add(
+      "HELPPRIN",
+      [](Context& c, const Args&) -> Value {
+        HELPPRIN(c);
+        return {};
+      },
+      "HELPPRIN(): printer set-up help on F7, until a key");
+  r.add(
+      "HELPSTK",
+      [](Context& c, const Args&) -> Value {
+        HELPSTK(c);
+        return {};
+      },
+      "HELPSTK(): stock procedure help on F10 with today's dates, until a key");
 }
 
 }  // namespace pos

@@ -11,7 +11,8 @@ std::string padded(std::string s, size_t width) {
 
 std::vector<HelpRow> paddedRows(int first, const std::vector<std::string>& texts, size_t width) {
   std::vector<HelpRow> rows;
-  for (size_t i = 0; i < texts.size(); ++i) rows.push_back({first + int(i), padded(texts[i], width)});
+  for (size_t i = 0; i < texts.size(); ++i)
+    rows.push_back({first + int(i), padded(texts[i], width)});
   return rows;
 }
 
@@ -62,7 +63,9 @@ StockHelpDates stockHelpDates(Date today, const std::string& format) {
   d.ot = formatDate(today + 1, format);
   // Characters 1-2, 4-5 and 9-10 of the date text; a shorter format gives what it has.
   const std::string& a = d.awskrg;
-  auto part = [&](size_t from, size_t n) { return from < a.size() ? a.substr(from, n) : std::string(); };
+  auto part = [&](size_t from, size_t n) {
+    return from < a.size() ? a.substr(from, n) : std::string();
+  };
   d.gt = part(0, 2) + part(3, 2) + part(8, 2);
   return d;
 }

@@ -38,10 +38,13 @@ int CHAT(Context& ctx) {
 }
 
 void registerNotePadRoutines(Registry& r) {
-  r.add("CHAT", [](Context& c, const Args&) -> Value {
-    c.vars.declarePrivate("PSN");
-    return Value(CHAT(c));
-  }, "CHAT(): note pad on Alt+F2: typed lines listed in a window until Esc; returns 0");
+  r.add(
+      "CHAT",
+      [](Context& c, const Args&) -> Value {
+        c.vars.declarePrivate("PSN");
+        return Value(CHAT(c));
+      },
+      "CHAT(): note pad on Alt+F2: typed lines listed in a window until Esc; returns 0");
 }
 
 }  // namespace pos

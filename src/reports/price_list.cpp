@@ -38,7 +38,8 @@ void drawOuter(Screen& s) {
 bool sameAlias(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -100,10 +101,16 @@ int F121CEK(Context& ctx, int mode, int) {
   ctx.screen->setColor(oldColor(ctx));
   if (mode < 4) return 1;
   switch (ctx.keys->lastKey()) {
-    case key::Esc: return 0;
-    case key::Enter: ctx.screen->setColor("w/n"); return 0;
-    case key::F1: search(ctx); return 2;
-    default: return 1;
+    case key::Esc:
+      return 0;
+    case key::Enter:
+      ctx.screen->setColor("w/n");
+      return 0;
+    case key::F1:
+      search(ctx);
+      return 2;
+    default:
+      return 1;
   }
 }
 
@@ -121,8 +128,8 @@ Value DAFHRG(Context& ctx) {
   if (!NET_USE(ctx, "indistk", false, 5)) {
     ws.closeAll();
     for (const std::string& f : {std::string("mastpos.DBF"), std::string("Customer.DBF"),
-                                callerText(ctx, "invoice") + ".DBF", std::string("salesman.DBF"),
-                                std::string("nomor.dbf")})
+                                 callerText(ctx, "invoice") + ".DBF", std::string("salesman.DBF"),
+                                 std::string("nomor.dbf")})
       KUNCI(ctx, f, true);
     return giveUp(ctx);
   }
@@ -130,7 +137,8 @@ Value DAFHRG(Context& ctx) {
 
   closeAliasElsewhere(ws, "MASTPOS", kItemArea);
   ws.select(kItemArea);
-  const std::string folder = callerText(ctx, "MASTER").starts_with("TOKO") ? callerText(ctx, "direk") + "\\" : "";
+  const std::string folder =
+      callerText(ctx, "MASTER").starts_with("TOKO") ? callerText(ctx, "direk") + "\\" : "";
   if (!NET_USE(ctx, folder + "MASTPOS", false, 5)) {
     ws.closeAll();
     KUNCI(ctx, "nomor.dbf", true);
@@ -168,11 +176,15 @@ Value DAFHRG(Context& ctx) {
 }
 
 void registerPriceListRoutines(Registry& r) {
-  r.add("DAFHRG", [](Context& c, const Args&) -> Value { return DAFHRG(c); },
-        "DAFHRG(): price list on F6; Esc returns 0 with SKU and BARCO of the item chosen");
-  r.add("F121CEK", [](Context& c, const Args& a) -> Value {
-    return Value(F121CEK(c, int(arg(a, 0).numOr(0)), int(arg(a, 1).numOr(1))));
-  }, "F121CEK(mode, column): the price list's key handler: Esc/Enter end, F1 searches");
+  r.add(
+      "DAFHRG", [](Context& c, const Args&) -> Value { return DAFHRG(c); },
+      "DAFHRG(): price list on F6; Esc returns 0 with SKU and BARCO of the item chosen");
+  r.add(
+      "F121CEK",
+      [](Context& c, const Args& a) -> Value {
+        return Value(F121CEK(c, int(arg(a, 0).numOr(0)), int(arg(a, 1).numOr(1))));
+      },
+      "F121CEK(mode, column): the price list's key handler: Esc/Enter end, F1 searches");
 }
 
 }  // namespace pos

@@ -38,12 +38,14 @@ void drawRow(Context& ctx, int row) {
   if (ws.seek(sku)) {
     std::string name = text(ws.field("M_NAMA")).substr(0, 28);
     name.resize(28, ' ');
-    s.say(row, 12, name + " " + transform(ws.field("M_BOX"), "999/") +
-                       transform(ws.field("M_PCS"), "999/") + text(ws.field("M_SIZE")));
+    s.say(row, 12,
+          name + " " + transform(ws.field("M_BOX"), "999/") + transform(ws.field("M_PCS"), "999/") +
+              text(ws.field("M_SIZE")));
   }
   ws.select(1);
-  s.say(row, 60, transform(ws.field("I_KRT"), "9999") + "   " + transform(ws.field("I_BOX"), "9999") +
-                     "   " + transform(ws.field("I_PCS"), "9999"));
+  s.say(row, 60,
+        transform(ws.field("I_KRT"), "9999") + "   " + transform(ws.field("I_BOX"), "9999") +
+            "   " + transform(ws.field("I_PCS"), "9999"));
 }
 
 bool open(Context& ctx, int area, std::string_view table, std::string_view index) {
@@ -115,10 +117,13 @@ void AFTERDAK(Context& ctx) {
 }
 
 void registerStockDisplayRoutines(Registry& r) {
-  r.add("AFTERDAK", [](Context& c, const Args&) -> Value {
-    AFTERDAK(c);
-    return {};
-  }, "AFTERDAK(): scrolling stock display after 5 s without a key; hands back the ending key");
+  r.add(
+      "AFTERDAK",
+      [](Context& c, const Args&) -> Value {
+        AFTERDAK(c);
+        return {};
+      },
+      "AFTERDAK(): scrolling stock display after 5 s without a key; hands back the ending key");
 }
 
 }  // namespace pos

@@ -38,4 +38,10 @@ check "one file only: status 2" '[ $status -eq 2 ]'
 status=$?
 check "a font that is no font: status 1" '[ $status -eq 1 ] && grep -q "not a PSF font" "$work/err"'
 
+# Thousands of form feeds: a few sheets drawn, the rest said, memory kept.
+head -c 5000 /dev/zero | tr '\0' '\f' >"$work/ff.bin"
+"$prnview" "$work/ff.bin" "$work/ff.png" 2>"$work/err"
+status=$?
+check "many pages: status 0 and the cut said" '[ $status -eq 0 ] && grep -q "5001 pages; only the first" "$work/err"'
+
 [ $failures -eq 0 ] || exit 1

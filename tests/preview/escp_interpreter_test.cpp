@@ -34,16 +34,41 @@ TEST(EscpInterpreter, PositionsOfTextAndPaperMoves) {
       {"two characters at 10 per inch", "AB", {{{0, 0}, {24, 0}}}},
       {"CR back to the margin", "AB\rC", {{{0, 0}, {24, 0}, {0, 0}}}},
       {"LF one sixth of an inch, to the margin", "AB\nC", {{{0, 0}, {24, 0}, {0, 36}}}},
-      {"ESC 3 2 then LF", "\x1b" "3\x02\nA", {{{0, 2}}}},
-      {"ESC 2 back to 1/6", "\x1b" "3\x02\x1b" "2\nA", {{{0, 36}}}},
-      {"ESC J keeps the column", "A\x1bJ\x12" "B", {{{0, 0}, {24, 18}}}},
-      {"ESC E strikes again 1/240 to the right", "\x1b" "EA", {{{0, 0}, {1, 0}}}},
-      {"ESC F ends it", "\x1b" "E\x1b" "FA", {{{0, 0}}}},
-      {"ESC @ resets spacing and emphasis", "\x1b" "E\x1b" "3\x05X\x1b@\nA", {{{0, 0}, {1, 0}, {0, 36}}}},
-      {"FF starts a page", "A\x0c" "B", {{{0, 0}}, {{0, 0}}}},
+      {"ESC 3 2 then LF",
+       "\x1b"
+       "3\x02\nA",
+       {{{0, 2}}}},
+      {"ESC 2 back to 1/6",
+       "\x1b"
+       "3\x02\x1b"
+       "2\nA",
+       {{{0, 36}}}},
+      {"ESC J keeps the column",
+       "A\x1bJ\x12"
+       "B",
+       {{{0, 0}, {24, 18}}}},
+      {"ESC E strikes again 1/240 to the right",
+       "\x1b"
+       "EA",
+       {{{0, 0}, {1, 0}}}},
+      {"ESC F ends it",
+       "\x1b"
+       "E\x1b"
+       "FA",
+       {{{0, 0}}}},
+      {"ESC @ resets spacing and emphasis",
+       "\x1b"
+       "E\x1b"
+       "3\x05X\x1b@\nA",
+       {{{0, 0}, {1, 0}, {0, 36}}}},
+      {"FF starts a page",
+       "A\x0c"
+       "B",
+       {{{0, 0}}, {{0, 0}}}},
       {"blank moves, prints nothing", " A", {{{24, 0}}}},
       {"graphics: bit 7 the top needle, 1/120 inch a column",
-       std::string("\x1bL\x02\x00\x80\x01", 6), {{{0, 0}, {2, 21}}}},
+       std::string("\x1bL\x02\x00\x80\x01", 6),
+       {{{0, 0}, {2, 21}}}},
       {"text after graphics", std::string("\x1bL\x02\x00\x00\x00", 6) + "A", {{{4, 0}}}},
   };
   for (const auto& c : cases) {
@@ -51,7 +76,8 @@ TEST(EscpInterpreter, PositionsOfTextAndPaperMoves) {
     const auto p = interpret(bytes(c.stream), pointFont());
     EXPECT_TRUE(p.skipped.empty());
     ASSERT_EQ(p.pages.size(), c.pages.size());
-    for (size_t i = 0; i < c.pages.size(); ++i) EXPECT_EQ(p.pages[i].dots, c.pages[i]) << "page " << i;
+    for (size_t i = 0; i < c.pages.size(); ++i)
+      EXPECT_EQ(p.pages[i].dots, c.pages[i]) << "page " << i;
   }
 }
 
@@ -91,11 +117,24 @@ TEST(EscpInterpreter, UnknownAndCutOffSequencesAreSkippedAndListed) {
     std::vector<size_t> offsets;
     Dots dots;
   } cases[] = {
-      {"bell", "\x07" "A", {0}, {{0, 0}}},
+      {"bell",
+       "\x07"
+       "A",
+       {0},
+       {{0, 0}}},
       {"unknown ESC command", "\x1bZA", {0}, {{0, 0}}},
-      {"NUL and DEL", std::string("A\x00\x7f" "B", 4), {1, 2}, {{0, 0}, {24, 0}}},
+      {"NUL and DEL",
+       std::string("A\x00\x7f"
+                   "B",
+                   4),
+       {1, 2},
+       {{0, 0}, {24, 0}}},
       {"ESC at the end", "A\x1b", {1}, {{0, 0}}},
-      {"ESC 3 without its value", "A\x1b" "3", {1}, {{0, 0}}},
+      {"ESC 3 without its value",
+       "A\x1b"
+       "3",
+       {1},
+       {{0, 0}}},
       {"ESC J without its value", "\x1bJ", {0}, {}},
       {"ESC L without its count", "\x1bL\x05", {0}, {}},
       {"ESC L cut off in its data", "\x1bL\x05\x00\xff\xff", {0}, {}},

@@ -33,7 +33,8 @@ Printout graphics(const std::vector<uint8_t>& columns) {
   p.pages.emplace_back();
   for (size_t c = 0; c < columns.size(); ++c)
     for (int n = 0; n < 8; ++n)
-      if (columns[c] & (0x80 >> n)) p.pages[0].dots.push_back({int(c) * kGraphicsColumn, n * kNeedlePitch});
+      if (columns[c] & (0x80 >> n))
+        p.pages[0].dots.push_back({int(c) * kGraphicsColumn, n * kNeedlePitch});
   return p;
 }
 
@@ -49,7 +50,8 @@ TEST(PageRaster, SheetSizeAndResolution) {
     EXPECT_EQ(img.dpiY, 216.0 * scale);
     EXPECT_EQ(img.width, int(8.5 * img.dpiX));
     // A full first sheet of 11.5 inches, then the second down to half an inch below its dot.
-    EXPECT_EQ(img.height, int(11.5 * img.dpiY) + int(0.25 * img.dpiY + (216 * scale) + img.dpiY / 2));
+    EXPECT_EQ(img.height,
+              int(11.5 * img.dpiY) + int(0.25 * img.dpiY + (216 * scale) + img.dpiY / 2));
   }
 }
 
@@ -75,7 +77,8 @@ TEST(PageRaster, OnePrintedColumnIsOneNeedleWideAndABandOneNinthTall) {
   int inked = 0;
   for (int y = 0; y < img.height; ++y)
     if (inkAcross(img, y, left - 10, left + 10) > 0.5) ++inked;
-  // Eight needles 1/72 inch apart, the last dot 1/72 inch tall: 8/72 inch, give or take its rounding.
+  // Eight needles 1/72 inch apart, the last dot 1/72 inch tall: 8/72 inch, give or take its
+  // rounding.
   EXPECT_NEAR(inked, 8.0 / 72 * img.dpiY, 3);
   EXPECT_NEAR(widestInk(img), 1.0 / 72 * img.dpiX, 0.03 * img.dpiX / 72);
 }
@@ -87,11 +90,14 @@ TEST(PngOutput, WritesAGreyPngWithItsSizeAndResolution) {
   std::string err;
   ASSERT_TRUE(writePng(img, dir + "/a.png", &err)) << err;
   std::ifstream in(dir + "/a.png", std::ios::binary);
-  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
   ASSERT_GT(b.size(), 33u);
   const uint8_t sig[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   EXPECT_TRUE(std::equal(sig, sig + 8, b.begin()));
-  auto be32 = [&](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+  auto be32 = [&](size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+  };
   EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
   EXPECT_EQ(be32(16), uint32_t(img.width));
   EXPECT_EQ(be32(20), uint32_t(img.height));

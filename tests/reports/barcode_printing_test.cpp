@@ -27,7 +27,8 @@ class BarcodePrinting : public testing::ToolkitFixture {
   Value call(const std::string& name, const Args& a = {}) { return routines.call(ctx, name, a); }
   // As the program calls: an error goes to the general error handling.
   Value guardedCall(const std::string& name, const Args& a = {}) {
-    return guarded(errors, [&] { return call(name, a); }, [] { return Value(); });
+    return guarded(
+        errors, [&] { return call(name, a); }, [] { return Value(); });
   }
 };
 
@@ -42,7 +43,7 @@ TEST_F(BarcodePrinting, SendsTheStreamThroughTheChannelOnly) {
     int height;
     bool withText;
   } cases[] = {
-      {{Value("*123*")}, "*123*", 8, true},           // defaults
+      {{Value("*123*")}, "*123*", 8, true},  // defaults
       {{Value("abc-12"), Value(4)}, "ABC-12", 4, true},
       {{Value("*1*"), Value(0), Value(false)}, "*1*", 0, false},
       {{Value("X"), Value(-4), Value(true)}, "X", -4, true},
@@ -177,6 +178,16 @@ TEST_F(PaperAdvance, TwiceInARowAndAfterABarcode) {
   EXPECT_EQ(printer.col(), 0);
   call("EJEK");
   EXPECT_EQ(printed(), crlf(9));
+}
+
+TEST_F(PaperAdvance, APrinterThatCannotBeOpenedGivesTheScreenBack) {
+  ctx.vars.assign("PRNT", Value("no/such/folder/prn"));
+  keys.bind(key::F9, "EJEK");
+  EXPECT_THROW(call("EJEK"), RtError);
+  EXPECT_FALSE(printer.deviceToPrinter());
+  EXPECT_FALSE(printer.printerOutput());
+  EXPECT_TRUE(ctx.settings.consoleOutput);
+  EXPECT_FALSE(keys.binding(key::F9));  // only a normal end binds it again
 }
 
 }  // namespace

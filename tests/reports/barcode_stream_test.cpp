@@ -30,10 +30,10 @@ const Bytes kCR = {0x0D};
 const Bytes kCRLF = {0x0D, 0x0A};
 
 // ESC L 21 0, the 19 columns written out by hand, the two-column gap.
-const Bytes kOne = {0x1B, 0x4C, 0x15, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00,
-                    0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
-const Bytes kStar = {0x1B, 0x4C, 0x15, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00,
-                     0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00};
+const Bytes kOne = {0x1B, 0x4C, 0x15, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00,
+                    0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+const Bytes kStar = {0x1B, 0x4C, 0x15, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF,
+                     0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00};
 
 Bytes stream(const std::string& t, int height, bool withText) {
   auto b = barcodeBytes(t, height, withText);
@@ -56,8 +56,8 @@ TEST(BarcodeStream, HeightGivesThePassesAndOddHeightsSendNothing) {
   struct Case {
     int height;
     int passes;  // 0: refused
-  } cases[] = {{0, 2}, {2, 4}, {4, 8}, {8, 16}, {-4, 8}, {-2, 4}, {40, 80},
-               {1, 0}, {3, 0}, {-3, 0}, {7, 0}, {-1, 0}};
+  } cases[] = {{0, 2},   {2, 4}, {4, 8}, {8, 16}, {-4, 8}, {-2, 4},
+               {40, 80}, {1, 0}, {3, 0}, {-3, 0}, {7, 0},  {-1, 0}};
   const Bytes band = kOne;
   for (const auto& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height));
@@ -105,10 +105,9 @@ TEST(BarcodeStream, TextsAreEncodedAndPrintedInCapitals) {
 }
 
 TEST(BarcodeStream, IndentCountsOddPositionsFromThreeButNotFifteenOrTwentyFive) {
-  const std::pair<size_t, int> cases[] = {{0, 0},   {1, 0},   {2, 0},   {3, 1},   {4, 1},
-                                          {5, 2},   {8, 3},   {13, 6},  {14, 6},  {15, 6},
-                                          {16, 6},  {17, 7},  {24, 10}, {25, 10}, {26, 10},
-                                          {27, 11}, {45, 20}};
+  const std::pair<size_t, int> cases[] = {{0, 0},   {1, 0},   {2, 0},   {3, 1},   {4, 1},  {5, 2},
+                                          {8, 3},   {13, 6},  {14, 6},  {15, 6},  {16, 6}, {17, 7},
+                                          {24, 10}, {25, 10}, {26, 10}, {27, 11}, {45, 20}};
   for (auto [n, indent] : cases) EXPECT_EQ(barcodeIndent(n), indent) << "length " << n;
 }
 
@@ -120,9 +119,8 @@ TEST(BarcodeStream, CharactersOutsideTheSetKeepTheirPlaceAnywhereInTheText) {
     SCOPED_TRACE(t);
     Bytes band;
     for (char ch : t) band = band + (ch == '#' ? solid : ch == '1' ? kOne : kStar);
-    EXPECT_EQ(stream(t, 0, true),
-              kHead + band + kCR + band + kFeed + kCR + kTail + kCRLF +
-                  Bytes(size_t(barcodeIndent(t.size())), 0x20) + text(t));
+    EXPECT_EQ(stream(t, 0, true), kHead + band + kCR + band + kFeed + kCR + kTail + kCRLF +
+                                      Bytes(size_t(barcodeIndent(t.size())), 0x20) + text(t));
   }
 }
 

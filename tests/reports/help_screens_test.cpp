@@ -57,7 +57,8 @@ TEST(HelpTexts, RowsHaveTheirWidths) {
   }
   EXPECT_EQ(p[4].text.substr(0, 54), "  misal nama printer sharing PRINTER2, ip 192.168.1.10");
   EXPECT_EQ(p[6].text.substr(0, 23), "      set NIAGOCFG=F100");
-  EXPECT_EQ(p[7].text.substr(0, 58), "      net use lpt1 \\\\192.168.1.10\\printer2 /persistent:yes");
+  EXPECT_EQ(p[7].text.substr(0, 58),
+            "      net use lpt1 \\\\192.168.1.10\\printer2 /persistent:yes");
   const auto d = stockHelpDates(Date::fromYmd(2024, 3, 5), "dd/mm/yyyy");
   for (const auto& r : stockHelpBox1(d)) EXPECT_EQ(r.text.size(), 41u) << r.row;
   for (const auto& r : stockHelpBox3()) EXPECT_EQ(r.text.size(), 40u) << r.row;
@@ -68,7 +69,8 @@ TEST(HelpTexts, RowsHaveTheirWidths) {
 class HelpScreens : public testing::ToolkitFixture {
  protected:
   HelpScreens() {
-    keys.setDispatcher([this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
+    keys.setDispatcher(
+        [this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
     routines.add("PROBE", [this](Context& c, const Args&) -> Value {
       probeSawScreen = screenText();
       c.screen->say(24, 0, "probe ran");
@@ -78,7 +80,8 @@ class HelpScreens : public testing::ToolkitFixture {
     keys.setBeforeWait([this] {
       atWaits.push_back(screenText());
       echoAtWait.push_back(ctx.settings.consoleOutput);
-      bindingsAtWait.push_back({keys.binding(key::F7).has_value(), keys.binding(key::F10).has_value()});
+      bindingsAtWait.push_back(
+          {keys.binding(key::F7).has_value(), keys.binding(key::F10).has_value()});
     });
   }
   std::string probeSawScreen;
@@ -95,7 +98,8 @@ TEST_F(HelpScreens, PrinterHelpShowsEveryRowAndLeavesNothingBehind) {
   routines.call(ctx, "HELPPRIN", {Value("X"), Value(1), Value("")});
   ASSERT_EQ(atWaits.size(), 1u);
   const std::string shown = atWaits[0];
-  for (const auto& r : printerHelpRows()) EXPECT_EQ(row(shown, r.row).substr(7, 72), r.text) << r.row;
+  for (const auto& r : printerHelpRows())
+    EXPECT_EQ(row(shown, r.row).substr(7, 72), r.text) << r.row;
   EXPECT_EQ(row(shown, 1).substr(6, 74), "\xD5" + std::string(72, '\xCD') + "\xB8");
   EXPECT_EQ(row(shown, 20).substr(6, 74), "\xD4" + std::string(72, '\xCD') + "\xBE");
   EXPECT_EQ(row(shown, 21), row(before, 21));

@@ -10,7 +10,8 @@ namespace {
 class NotePad : public testing::ToolkitFixture {
  protected:
   NotePad() {
-    keys.setDispatcher([this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
+    keys.setDispatcher(
+        [this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
   }
   Value chat() { return routines.call(ctx, "CHAT", {}); }
   std::string listRow(const std::string& s, int r) { return row(s, r).substr(2, 30); }
@@ -50,9 +51,11 @@ TEST_F(NotePad, TenLinesFillTheListAndLaterOnesScroll) {
     return atWaits[at];
   };
   const std::string ten = beforeEntry(11);
-  for (int r = 3; r <= 12; ++r) EXPECT_EQ(listRow(ten, r), line("line " + std::to_string(r - 2))) << r;
+  for (int r = 3; r <= 12; ++r)
+    EXPECT_EQ(listRow(ten, r), line("line " + std::to_string(r - 2))) << r;
   const std::string eleven = beforeEntry(12);
-  for (int r = 3; r <= 12; ++r) EXPECT_EQ(listRow(eleven, r), line("line " + std::to_string(r - 1))) << r;
+  for (int r = 3; r <= 12; ++r)
+    EXPECT_EQ(listRow(eleven, r), line("line " + std::to_string(r - 1))) << r;
   const std::string last = atWaits.back();
   EXPECT_EQ(listRow(last, 3), line("line 3"));
   EXPECT_EQ(listRow(last, 12), line("line 12"));
@@ -60,8 +63,8 @@ TEST_F(NotePad, TenLinesFillTheListAndLaterOnesScroll) {
 }
 
 TEST_F(NotePad, AnEmptyLineTakesARowAndAFullLineEndsItsEntry) {
-  script.type(key::Enter);               // nothing typed
-  script.type(std::string(30, 'x'));     // the 30th character ends the entry
+  script.type(key::Enter);            // nothing typed
+  script.type(std::string(30, 'x'));  // the 30th character ends the entry
   script.type("after");
   script.type(key::Enter);
   script.type(key::Esc);

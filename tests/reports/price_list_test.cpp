@@ -31,14 +31,20 @@ const std::vector<Item> kItems = {
 class PriceList : public testing::ToolkitFixture {
  protected:
   PriceList() {
-    keys.setDispatcher([this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
+    keys.setDispatcher(
+        [this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
     makeShop("", kItems);
   }
   void makeShop(const std::string& folder, const std::vector<Item>& items) {
     const std::string p = folder.empty() ? "" : folder + "/";
     if (!folder.empty()) std::filesystem::create_directories(dir + "/" + folder);
-    createTable(fs, p + "MASTPOS.dbf", {{"M_SKU", 'C', 8, 0}, {"M_NAMA", 'C', 30, 0}, {"M_SIZE", 'C', 8, 0},
-                                         {"M_SELL", 'N', 12, 0}, {"M_URT", 'C', 15, 0}, {"M_PAKAI", 'C', 1, 0}});
+    createTable(fs, p + "MASTPOS.dbf",
+                {{"M_SKU", 'C', 8, 0},
+                 {"M_NAMA", 'C', 30, 0},
+                 {"M_SIZE", 'C', 8, 0},
+                 {"M_SELL", 'N', 12, 0},
+                 {"M_URT", 'C', 15, 0},
+                 {"M_PAKAI", 'C', 1, 0}});
     ws.select(9);
     ws.use(p + "MASTPOS", OpenMode::Exclusive);
     for (const auto& i : items) {
@@ -167,7 +173,7 @@ TEST_F(PriceList, SearchByCodeBarcodeOrName) {
       {"8993", key::Up, "01000004", false},        // barcode order: DIAPER before ABC
       {"bedak", key::Down, "01000004", false},     // typed in capitals; name order
       {"DIAP", key::Up, "01000002", false},
-      {"01000001", key::Down, "01000002", true},   // CUTTON is filtered out: not found
+      {"01000001", key::Down, "01000002", true},  // CUTTON is filtered out: not found
       {"XYZ", key::Down, "01000002", true},
   };
   for (const auto& c : cases) {
@@ -182,7 +188,8 @@ TEST_F(PriceList, SearchByCodeBarcodeOrName) {
     run();
     EXPECT_EQ(sku, Value(c.handed));
     bool shown = false;
-    for (const auto& w : atWaits) shown = shown || row(w, 22).find(" Tidak ketemu ") != std::string::npos;
+    for (const auto& w : atWaits)
+      shown = shown || row(w, 22).find(" Tidak ketemu ") != std::string::npos;
     EXPECT_EQ(shown, c.notFound);
     // The search line as it waited for input, then the hint written again.
     bool asked = false;
@@ -264,7 +271,8 @@ class PriceListOpenFailure : public PriceList {
   }
   std::set<std::string> files() {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      out.insert(e.path().filename().string());
     return out;
   }
   void expectEndedInOrder(const std::string& before) {
@@ -305,7 +313,8 @@ TEST_F(PriceListOpenFailure, ItemMasterHeldByAnotherProgram) {
   EXPECT_EQ(run(), Value());
   bool shown = false;
   for (const auto& w : atWaits)
-    shown = shown || row(w, 22).find("Master file in used, please retry later...") != std::string::npos;
+    shown =
+        shown || row(w, 22).find("Master file in used, please retry later...") != std::string::npos;
   EXPECT_TRUE(shown);
   expectEndedInOrder(before);
   EXPECT_EQ(firstByte("NOMOR.DBF"), 0x1A);

@@ -23,13 +23,19 @@ constexpr int64_t kStart = 5'000'000;  // the display starts after five seconds
 class StockDisplay : public testing::ToolkitFixture {
  protected:
   StockDisplay() {
-    keys.setDispatcher([this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
+    keys.setDispatcher(
+        [this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
   }
   void makeTables(const std::vector<StockRow>& stock, const std::vector<ItemRow>& items) {
-    createTable(fs, "indistk.dbf", {{"I_SKU", 'C', 8, 0}, {"I_PCS", 'N', 8, 0}, {"I_KRT", 'N', 6, 0},
-                                    {"I_BOX", 'N', 4, 0}});
-    createTable(fs, "mastpos.dbf", {{"M_SKU", 'C', 8, 0}, {"M_NAMA", 'C', 30, 0}, {"M_BOX", 'N', 4, 0},
-                                    {"M_PCS", 'N', 4, 0}, {"M_SIZE", 'C', 8, 0}});
+    createTable(
+        fs, "indistk.dbf",
+        {{"I_SKU", 'C', 8, 0}, {"I_PCS", 'N', 8, 0}, {"I_KRT", 'N', 6, 0}, {"I_BOX", 'N', 4, 0}});
+    createTable(fs, "mastpos.dbf",
+                {{"M_SKU", 'C', 8, 0},
+                 {"M_NAMA", 'C', 30, 0},
+                 {"M_BOX", 'N', 4, 0},
+                 {"M_PCS", 'N', 4, 0},
+                 {"M_SIZE", 'C', 8, 0}});
     ws.select(9);
     ws.use("indistk", OpenMode::Exclusive);
     for (const auto& s : stock) {
@@ -58,7 +64,8 @@ class StockDisplay : public testing::ToolkitFixture {
     std::vector<StockRow> s;
     std::vector<ItemRow> i;
     for (int k = 1; k <= n; ++k) {
-      const std::string sku = "0100" + std::string(4 - std::to_string(k).size(), '0') + std::to_string(k);
+      const std::string sku =
+          "0100" + std::string(4 - std::to_string(k).size(), '0') + std::to_string(k);
       s.push_back({sku, 0, 0, double(k)});
       i.push_back({sku, "ITEM " + std::to_string(k), 1, 1, "S"});
     }
@@ -67,7 +74,9 @@ class StockDisplay : public testing::ToolkitFixture {
   // The key `key` pressed right after row n of the display was shown.
   void keyAfterRows(int n, int key) { script.type(key, kStart + int64_t(n) * kRowPauseUs); }
   const RecordingDisplay::Frame& lastFrame() { return display.frames.back(); }
-  static std::string sku(int k) { return "0100" + std::string(4 - std::to_string(k).size(), '0') + std::to_string(k); }
+  static std::string sku(int k) {
+    return "0100" + std::string(4 - std::to_string(k).size(), '0') + std::to_string(k);
+  }
   bool anyTableOpen() {
     for (int a = 1; a <= 20; ++a) {
       ws.select(a);
@@ -85,16 +94,17 @@ TEST_F(StockDisplay, RowLayoutTitleAndHeading) {
   ASSERT_EQ(display.frames.size(), 2u);
   const auto& f = display.frames[1];
   EXPECT_EQ(f.rows[0], std::string(80, '\xC4'));
-  EXPECT_EQ(f.rows[1], std::string(18, ' ') + "PERSEDIAAN STOCK SETELAH PEMBUATAN  FAKTUR TERAKHIR" +
+  EXPECT_EQ(f.rows[1], std::string(18, ' ') +
+                           "PERSEDIAAN STOCK SETELAH PEMBUATAN  FAKTUR TERAKHIR" +
                            std::string(11, ' '));
   EXPECT_EQ(f.rows[2], std::string(80, '\xC4'));
-  EXPECT_EQ(f.rows[3], "  KODE      N A M A                          SIZE            CRT    BOX    PCS  ");
+  EXPECT_EQ(f.rows[3],
+            "  KODE      N A M A                          SIZE            CRT    BOX    PCS  ");
   EXPECT_EQ(f.rows[4], std::string(80, '\xCD'));
   EXPECT_EQ(f.rows[5],
             "  01000001  SUSU BAYI FORMULA 400 GRAM E   6/ 12/400G          1      2      3  ");
   // No item record: only the code and the counts; a count too wide shows asterisks.
-  EXPECT_EQ(f.rows[6],
-            "  01000002" + std::string(50, ' ') + "****      0     -5  ");
+  EXPECT_EQ(f.rows[6], "  01000002" + std::string(50, ' ') + "****      0     -5  ");
 }
 
 TEST_F(StockDisplay, EachRowIsShownBeforeItsPause) {
@@ -112,7 +122,10 @@ TEST_F(StockDisplay, EachRowIsShownBeforeItsPause) {
 }
 
 TEST_F(StockDisplay, ShortListWrapsInTheNextColourAndOnlyFilteredItemsShow) {
-  makeTables({{"01000001", 0, 0, 1}, {"02000001", 5, 5, 5}, {"01000002", 0, 0, 0}, {"01000003", 0, 1, 0},
+  makeTables({{"01000001", 0, 0, 1},
+              {"02000001", 5, 5, 5},
+              {"01000002", 0, 0, 0},
+              {"01000003", 0, 1, 0},
               {"0100004X", 1, 0, 0}},
              {});
   screen.setColor("w/n");
