@@ -84,8 +84,27 @@ for c in "${cases[@]}"; do
   expect_row 15 45 "  pada tgl $ot"
   expect_row 17 45 "    Tgl di nolkan : $skrg"
   expect_row 18 45 "    Tgl opname    : $ot"
-  expect_row 10 2 "UNTUK YG PERTAMA KALI PAKAI PROGRAM INI"
-  expect_row 17 2 "4. Program siap dipakai unutk transaksi"
+  box1=("SETIAP HARI BUKA ATAU TUTUP TOKO LAKUKAN " "PROSES STOK" "CARANYA:"
+    "Pilih menu MAINTENANCE STOK -> STOK TOKO" "-> 10.#PROSES MAINTENANCE STOK")
+  for i in "${!box1[@]}"; do expect_row $((i + 2)) 2 "${box1[$i]}"; done
+  box2=("STOK OPNAME" "Misal stok opname tgl $skrg  " "1.Semua transaksi barang masuk dan"
+    "  keluar harus sudah diinput" "2.Lakukan proses stok bln kemarin " "  tgl $blkmrn"
+    "3.Lakukan proses stok bln sekarang" "  $awskrg s/d tgl STOK OPNAME  " "  $skrg"
+    "4.Nol kan stok pada tgl $skrg" "  Pilih 9.Entry nolkan stok auto  "
+    "  Isi ambil file dengan GT$gt  " "5.Input hasil hitungan stok opname" "  pada tgl $ot"
+    "6.Print laporan stok opname       " "    Tgl di nolkan : $skrg " "    Tgl opname    : $ot   ")
+  for i in "${!box2[@]}"; do expect_row $((i + 2)) 45 "$(printf "%-34s" "${box2[$i]}")│"; done
+  box3=("UNTUK YG PERTAMA KALI PAKAI PROGRAM INI" "1. Input nama barang di MASTER BARANG"
+    "2. Hitung stok yg ada di toko kemudian" "   input di TERIMA BARANG dengan nama"
+    "   supplier STOK OPNAME TOKO" "3. Isi harga jual di MASTER BARANG dgn"
+    "   cara pilih edit harga" "4. Program siap dipakai unutk transaksi")
+  for i in "${!box3[@]}"; do expect_row $((i + 10)) 2 "${box3[$i]}"; done
+  expect_row 1 1 "╒═══"
+  expect_row 9 1 "╒═══"
+  expect_row 8 1 "╘═══"
+  expect_row 19 1 "╘═══"
+  expect_row 1 44 "╒═══"
+  expect_row 19 44 "╘═══"
   keys Enter
   wait_has "status=0"
   end_session
