@@ -44,8 +44,9 @@ const std::string& shop() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "posbrXXXXXX").string();
     std::string d = mkdtemp(tmpl.data());
     FileSystem& fs = realFileSystem();
-    createTable(fs, d + "/ITEMS.dbf",
-                {{"NAME", 'C', 30, 0}, {"PRICE", 'N', 9, 0}, {"MOST", 'C', 1, 0}, {"RARE", 'C', 1, 0}});
+    createTable(
+        fs, d + "/ITEMS.dbf",
+        {{"NAME", 'C', 30, 0}, {"PRICE", 'N', 9, 0}, {"MOST", 'C', 1, 0}, {"RARE", 'C', 1, 0}});
     auto f = fs.open(d + "/ITEMS.dbf", OpenAccess::ReadWrite);
     const size_t headerLen = 32 + 4 * 32 + 1, recLen = 1 + 30 + 9 + 1 + 1;
     std::string recs;

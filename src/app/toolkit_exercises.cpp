@@ -6,11 +6,11 @@
 #include "platform/printer/printer_channel.h"
 #include "platform/printer/printer_output.h"
 #include "platform/runtime/routines.h"
+#include "platform/screen/screen.h"
+#include "platform/table/workspace.h"
 #include "platform/widgets/form_input.h"
 #include "platform/widgets/light_bar_menu.h"
 #include "platform/widgets/table_browser.h"
-#include "platform/screen/screen.h"
-#include "platform/table/workspace.h"
 
 namespace pos {
 
@@ -50,7 +50,8 @@ Value tkPrint(Context& ctx, const Args& a) {
   for (size_t i = 0; i + 2 < a.size(); i += 3)
     positionedOutput(ctx, num(a, i), num(a, i + 1), arg(a, i + 2).strOr(""));
   setDeviceToPrinter(ctx, was);
-  return "PROW=" + std::to_string(ctx.printer->row()) + " PCOL=" + std::to_string(ctx.printer->col());
+  return "PROW=" + std::to_string(ctx.printer->row()) +
+         " PCOL=" + std::to_string(ctx.printer->col());
 }
 
 // TK_BROWSE(table, [index], [filter], [expression, heading, picture]...):
@@ -72,7 +73,8 @@ Value tkBrowse(Context& ctx, const Args& a) {
   ctx.screen->say(24, 0, "Esc or Enter ends the browse");
   browseTable(ctx, {1, 0, 23, 79}, columns, "TK_BROWSEKEY");
   ws.select(1);
-  const std::string out = "RECNO=" + std::to_string(ws.recno()) + " LASTKEY=" + std::to_string(ctx.keys->lastKey());
+  const std::string out =
+      "RECNO=" + std::to_string(ws.recno()) + " LASTKEY=" + std::to_string(ctx.keys->lastKey());
   ws.close();
   return out;
 }
@@ -92,8 +94,10 @@ void registerToolkitExercises(Registry& r) {
   r.add("TK_MENU", tkMenu,
         "TK_MENU(row, col, prompt, ..., [start]): light-bar menu; choice and last key");
   r.add("TK_BROWSE", tkBrowse,
-        "TK_BROWSE(table, [index], [filter], [expr, heading, picture]...): browse it; record and last key");
-  r.add("TK_BROWSEKEY", tkBrowseKey, "TK_BROWSEKEY(mode, column): TK_BROWSE's key handler, Esc/Enter end");
+        "TK_BROWSE(table, [index], [filter], [expr, heading, picture]...): browse it; record and "
+        "last key");
+  r.add("TK_BROWSEKEY", tkBrowseKey,
+        "TK_BROWSEKEY(mode, column): TK_BROWSE's key handler, Esc/Enter end");
   r.add("TK_PRINT", tkPrint,
         "TK_PRINT(row, col, text, ...): positioned output to the printer (--printer); PROW, PCOL");
 }

@@ -52,13 +52,16 @@ bool OK(Context& ctx, std::string_view text, int row, int col) {
 }
 
 void registerConfirmRoutine(Registry& r) {
-  r.add("OK", [](Context& c, const Args& a) -> Value {
-    // With a text and a row but no column the box keeps its default column.
-    const std::string text = a.empty() ? std::string("Correct?") : arg(a, 0).strOr("");
-    const int row = a.size() >= 2 ? int(arg(a, 1).numOr(16)) : 16;
-    const int col = a.size() >= 3 ? int(arg(a, 2).numOr(51)) : 51;
-    return okInFrame(c, text, row, col);
-  }, "OK([text [, row, col]]): yes/no box, \"Correct?\" at 16,51 by default; true for Yes");
+  r.add(
+      "OK",
+      [](Context& c, const Args& a) -> Value {
+        // With a text and a row but no column the box keeps its default column.
+        const std::string text = a.empty() ? std::string("Correct?") : arg(a, 0).strOr("");
+        const int row = a.size() >= 2 ? int(arg(a, 1).numOr(16)) : 16;
+        const int col = a.size() >= 3 ? int(arg(a, 2).numOr(51)) : 51;
+        return okInFrame(c, text, row, col);
+      },
+      "OK([text [, row, col]]): yes/no box, \"Correct?\" at 16,51 by default; true for Yes");
 }
 
 }  // namespace pos

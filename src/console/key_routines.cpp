@@ -31,18 +31,27 @@ void registerMaskedEntryRoutine(Registry& r);
 void registerPromptRoutines(Registry& r) {
   registerConfirmRoutine(r);
   registerMaskedEntryRoutine(r);
-  r.add("RKEY", [](Context& c, const Args&) -> Value {
-    RKEY(c);
-    return {};
-  }, "RKEY(): replace pending keys by Esc, Right, Enter");
-  r.add("LKEY", [](Context& c, const Args&) -> Value {
-    LKEY(c);
-    return {};
-  }, "LKEY(): replace pending keys by Esc, Left, Enter");
-  r.add("TURUN", [](Context& c, const Args&) -> Value {
-    TURUN(c);
-    return {};
-  }, "TURUN(): hide the cursor a moment, then show it as a full block");
+  r.add(
+      "RKEY",
+      [](Context& c, const Args&) -> Value {
+        RKEY(c);
+        return {};
+      },
+      "RKEY(): replace pending keys by Esc, Right, Enter");
+  r.add(
+      "LKEY",
+      [](Context& c, const Args&) -> Value {
+        LKEY(c);
+        return {};
+      },
+      "LKEY(): replace pending keys by Esc, Left, Enter");
+  r.add(
+      "TURUN",
+      [](Context& c, const Args&) -> Value {
+        TURUN(c);
+        return {};
+      },
+      "TURUN(): hide the cursor a moment, then show it as a full block");
 }
 
 }  // namespace pos

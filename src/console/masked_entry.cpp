@@ -49,9 +49,13 @@ std::string ACCEPTAT(Context& ctx, int row, int col, std::string_view prompt) {
 }
 
 void registerMaskedEntryRoutine(Registry& r) {
-  r.add("ACCEPTAT", [](Context& c, const Args& a) -> Value {
-    return acceptInFrame(c, int(arg(a, 0).numOr(0)), int(arg(a, 1).numOr(0)), arg(a, 2).strOr(""));
-  }, "ACCEPTAT(row, col, prompt): masked entry of up to 10 characters, shown as *");
+  r.add(
+      "ACCEPTAT",
+      [](Context& c, const Args& a) -> Value {
+        return acceptInFrame(c, int(arg(a, 0).numOr(0)), int(arg(a, 1).numOr(0)),
+                             arg(a, 2).strOr(""));
+      },
+      "ACCEPTAT(row, col, prompt): masked entry of up to 10 characters, shown as *");
 }
 
 }  // namespace pos

@@ -1,7 +1,7 @@
 // The options of `toolkit call`: --set and --printer.
-#include <gtest/gtest.h>
-
 #include "app/toolkit_options.h"
+
+#include <gtest/gtest.h>
 
 namespace pos {
 namespace {
@@ -15,9 +15,16 @@ TEST(ToolkitOptions, SetAndPrinterHoldForTheWholeRun) {
     size_t calls;
   } cases[] = {
       {{"--set", "PRNT=out.prn", "TK_PRINT"}, "", {{"PRNT", Value("out.prn")}}, "", 1},
-      {{"--set=N=12", "--set", "T=\"a b\"", "OK"}, "", {{"N", Value(12)}, {"T", Value("a b")}}, "", 1},
-      {{"--set", "D=2024-03-05", "--printer", "lpt1", "OK", "--", "OK"}, "",
-       {{"D", Value(Date::fromYmd(2024, 3, 5))}}, "lpt1", 2},
+      {{"--set=N=12", "--set", "T=\"a b\"", "OK"},
+       "",
+       {{"N", Value(12)}, {"T", Value("a b")}},
+       "",
+       1},
+      {{"--set", "D=2024-03-05", "--printer", "lpt1", "OK", "--", "OK"},
+       "",
+       {{"D", Value(Date::fromYmd(2024, 3, 5))}},
+       "lpt1",
+       2},
       {{"--printer=x.prn", "OK"}, "", {}, "x.prn", 1},
       {{"--set", "E=", "OK"}, "", {{"E", Value("")}}, "", 1},
       {{"--set", "NOEQUALS", "OK"}, "--set: wants NAME=LITERAL, got \"NOEQUALS\"", {}, "", 0},

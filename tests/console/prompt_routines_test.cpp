@@ -34,8 +34,20 @@ TEST_F(PromptRoutinesTest, OkAnswersAndLeavesEverythingAsItWas) {
   } cases[] = {
       {"no argument, Enter: Yes", {}, {13}, true, 16, 51, "Correct?"},
       {"text alone", {Value(" Delete")}, {'n'}, false, 16, 51, " Delete "},
-      {"three arguments, Y", {Value(" Valid?"), Value(14), Value(36)}, {'Y'}, true, 14, 36, " Valid? "},
-      {"first 8 characters only", {Value("Benar? itu"), Value(3), Value(5)}, {'y'}, true, 3, 5, "Benar? i"},
+      {"three arguments, Y",
+       {Value(" Valid?"), Value(14), Value(36)},
+       {'Y'},
+       true,
+       14,
+       36,
+       " Valid? "},
+      {"first 8 characters only",
+       {Value("Benar? itu"), Value(3), Value(5)},
+       {'y'},
+       true,
+       3,
+       5,
+       "Benar? i"},
       {"Esc then Enter: No", {Value("Benar?")}, {27, 13}, false, 16, 51, "Benar?  "},
       {"Esc, Down, Enter: Yes", {Value("Benar?")}, {27, key::Down, 13}, true, 16, 51, "Benar?  "},
       {"Up then Enter: No", {}, {key::Up, 13}, false, 16, 51, "Correct?"},
@@ -79,12 +91,12 @@ TEST_F(PromptRoutinesTest, OkAnswersAndLeavesEverythingAsItWas) {
       EXPECT_EQ(row(shown, c.top + 5).substr(L, 10), "\xD4\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBE");
       // Only the window changed: the cells around it are the caller's.
       EXPECT_EQ(row(shown, c.top).substr(0, L), std::string(L, char('a' + c.top % 26)));
-      EXPECT_EQ(row(shown, c.top + 6 > 24 ? 0 : c.top + 6), screen.rowText(c.top + 6 > 24 ? 0 : c.top + 6));
+      EXPECT_EQ(row(shown, c.top + 6 > 24 ? 0 : c.top + 6),
+                screen.rowText(c.top + 6 > 24 ? 0 : c.top + 6));
       // Colours: fixed ones on a colour display, the caller's otherwise;
       // prompts in the caller's standard colour, the bar (on Yes) in its enhanced one.
-      const std::vector<uint8_t> want =
-          colour ? std::vector<uint8_t>{0x0B, 0x0E, 0x0E, 0x17, 0x4E}
-                 : std::vector<uint8_t>{0x17, 0x17, 0x17, 0x17, 0x4E};
+      const std::vector<uint8_t> want = colour ? std::vector<uint8_t>{0x0B, 0x0E, 0x0E, 0x17, 0x4E}
+                                               : std::vector<uint8_t>{0x17, 0x17, 0x17, 0x17, 0x4E};
       EXPECT_EQ(attrs[0], want);
 
       // Afterwards: screen, layers, colour as before; tones after the window went.
@@ -123,11 +135,16 @@ TEST_F(PromptRoutinesTest, AcceptatMasksWhatIsTyped) {
       {"letters then Enter", {'a', 'b', 'c', 13}, "abc", 13},
       {"Esc keeps what was typed", {'s', 'e', 'c', 27}, "sec", 27},
       {"11 printable keys give the first 10",
-       {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'X', 13}, "1234567890", 13},
+       {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'X', 13},
+       "1234567890",
+       13},
       {"Backspace on nothing does nothing", {8, 'q', 13}, "q", 13},
       {"Backspace as 0x7F", {'a', 'b', 127, 13}, "a", 13},
       {"Left deletes like Backspace", {'a', 'b', key::Left, 'c', 13}, "ac", 13},
-      {"other keys ignored", {key::F1, key::Right, key::Up, 200, 127, 255, 'z', key::AltF1, 13}, "z", 13},
+      {"other keys ignored",
+       {key::F1, key::Right, key::Up, 200, 127, 255, 'z', key::AltF1, 13},
+       "z",
+       13},
       {"blank and tilde are typed", {' ', '~', 13}, " ~", 13},
   };
   for (const auto& c : cases) {
@@ -136,7 +153,8 @@ TEST_F(PromptRoutinesTest, AcceptatMasksWhatIsTyped) {
     screen.setColor("w/b");
     for (int k : c.typed) script.type(k);
     ctx.vars.declarePublic("STRING", Value("caller's"));
-    EXPECT_EQ(routines.call(ctx, "ACCEPTAT", {Value(7), Value(10), Value("Sandi : ")}), Value(c.result));
+    EXPECT_EQ(routines.call(ctx, "ACCEPTAT", {Value(7), Value(10), Value("Sandi : ")}),
+              Value(c.result));
     EXPECT_EQ(keys.lastKey(), c.lastKey);
     EXPECT_EQ(ctx.vars.get("STRING"), Value("caller's"));  // its own STRING was private
     EXPECT_FALSE(ctx.vars.exists("CHAR"));
@@ -181,8 +199,8 @@ TEST_F(PromptRoutinesTest, RkeyAndLkeyReplaceThePendingKeys) {
   } cases[] = {{"RKEY", key::Right}, {"LKEY", key::Left}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    keys.put("xy");        // in the buffer
-    script.type('t');      // typed, not yet read from the terminal
+    keys.put("xy");                               // in the buffer
+    script.type('t');                             // typed, not yet read from the terminal
     script.type('u', clock.nowUs() + 5'000'000);  // typed later: stays
     routines.call(ctx, c.name, {});
     EXPECT_EQ(keys.wait(), key::Esc);

@@ -74,6 +74,14 @@ wait_has "status=0"
 screen_text | grep -qxF 'TK_FORM = "F1=24 F2="XY   " LASTKEY=13"' || fail "TK_FORM result"
 end_session
 
+# TK_MENU: the bar starts on the second prompt; a letter takes its prompt.
+run_toolkit call TK_MENU 5 10 '" No   "' 6 10 '" Yes  "' 2
+wait_bar 6 " Yes  "
+keys Down n
+wait_has "status=0"
+screen_text | grep -qxF 'TK_MENU = "CHOICE=1 LASTKEY=110"' || fail "TK_MENU result"
+end_session
+
 # TK_BROWSE on the demo shop: PgDn moves a screen on; F9 bound to MESS opens
 # the message box on top and the browse goes on after it.
 "$dbftool" demo "$work/shop" >/dev/null || fail "demo shop"

@@ -44,7 +44,8 @@ TEST_F(PrinterTest, AFileIsReplacedAndBytesGoOutExactly) {
 }
 
 TEST_F(PrinterTest, CountersFollowTheBytes) {
-  const std::string graphics = "\x1BL\x15" + std::string(1, '\0') + std::string(19, '\xFF') + std::string(2, '\0');
+  const std::string graphics =
+      "\x1BL\x15" + std::string(1, '\0') + std::string(19, '\xFF') + std::string(2, '\0');
   struct Case {
     const char* what;
     std::string bytes;
@@ -59,13 +60,17 @@ TEST_F(PrinterTest, CountersFollowTheBytes) {
       {"line spacing and feed commands", "\x1B\x33\x02\x1BJ\x12\x1B\x32\x1B\x45", 0, 0},
       {"a barcode band: graphics data moves nothing", "AB" + graphics + graphics + "\r", 0, 0},
       {"graphics then text", "A" + graphics + "Z", 0, 2},
-      {"graphics data holding CR, LF, FF and ESC", "\x1BK\x04" + std::string(1, '\0') + "\r\n\x0C\x1B" + "x", 0, 1},
-      {"ESC * with 3 bytes a column", "\x1B*\x27\x02" + std::string(1, '\0') + std::string(6, '\r') + "y", 0, 1},
-      {"a long barcode line", [&] {
+      {"graphics data holding CR, LF, FF and ESC",
+       "\x1BK\x04" + std::string(1, '\0') + "\r\n\x0C\x1B" + "x", 0, 1},
+      {"ESC * with 3 bytes a column",
+       "\x1B*\x27\x02" + std::string(1, '\0') + std::string(6, '\r') + "y", 0, 1},
+      {"a long barcode line",
+       [&] {
          std::string s;
          for (int i = 0; i < 300; ++i) s += graphics;
          return s + "\x1BJ\x12 \r";
-       }(), 0, 0},
+       }(),
+       0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,7 +95,7 @@ TEST_F(PrinterTest, PositioningRule) {
       {14, 5, 11, 3, "\x0C\r" + crlf(11) + "   "},  // past row 11: the next page first
       {2, 3, 3, 5, "\r\n     "},
       {2, 3, 2, 7, "    "},
-      {2, 7, 2, 3, "\r   "},   // back on the same row: a carriage return, then blanks
+      {2, 7, 2, 3, "\r   "},  // back on the same row: a carriage return, then blanks
       {2, 7, 2, 0, "\r"},
       {5, 0, 0, 0, "\x0C\r"},
   };
@@ -127,9 +132,9 @@ TEST_F(PrinterTest, PortNamesGoToTheParallelDevices) {
   struct Case {
     const char* name;
     const char* device;
-  } cases[] = {{"PRN", "/dev/lp0"},   {"lpt1", "/dev/lp0"}, {"LPT1:", "/dev/lp0"},
-               {"Lpt2", "/dev/lp1"},  {"LPT3", "/dev/lp2"}, {"LPT4", ""},
-               {"out.prn", ""},       {"prn.txt", ""}};
+  } cases[] = {{"PRN", "/dev/lp0"},  {"lpt1", "/dev/lp0"}, {"LPT1:", "/dev/lp0"},
+               {"Lpt2", "/dev/lp1"}, {"LPT3", "/dev/lp2"}, {"LPT4", ""},
+               {"out.prn", ""},      {"prn.txt", ""}};
   for (const auto& c : cases) EXPECT_EQ(printerPortDevice(c.name), c.device) << c.name;
 }
 
@@ -149,18 +154,22 @@ TEST_F(PrinterTest, FailuresReachTheErrorHandlingAndAreNeverSuccess) {
     errors.takeDefault = false;
     bool ended = false;
     try {
-      guarded(errors, [&] {
-        printer.open(c.name);
-        printer.write("\r\nline");
-        return 0;
-      }, [] { return 0; });
+      guarded(
+          errors,
+          [&] {
+            printer.open(c.name);
+            printer.write("\r\nline");
+            return 0;
+          },
+          [] { return 0; });
     } catch (const RtError&) {
       ended = true;
     }
     EXPECT_TRUE(ended);
     ASSERT_EQ(errors.seen.size(), 1u);
     EXPECT_EQ(errors.seen[0].operation, c.failsAtOpen ? "open printer" : "write printer");
-    EXPECT_NE(errors.seen[0].description.find(c.name), std::string::npos) << errors.seen[0].description;
+    EXPECT_NE(errors.seen[0].description.find(c.name), std::string::npos)
+        << errors.seen[0].description;
     EXPECT_TRUE(errors.seen[0].canRetry);
     printer.close();
   }

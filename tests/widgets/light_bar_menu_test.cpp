@@ -40,7 +40,13 @@ TEST_F(LightBarMenuTest, KeysMoveTheBarAndChoose) {
       {"Down moves", column, 1, {key::Down, 13}, 2, 13, 2},
       {"Down stops at the last prompt", column, 2, {key::Down, key::Down, key::Down, 13}, 3, 13, 3},
       {"Up stops at the first prompt", column, 2, {key::Up, key::Up, 13}, 1, 13, 1},
-      {"Right and Left move too", row, 1, {key::Right, key::Right, key::Left, key::Right, 13}, 2, 13, 2},
+      {"Right and Left move too",
+       row,
+       1,
+       {key::Right, key::Right, key::Left, key::Right, 13},
+       2,
+       13,
+       2},
       {"Home and End", column, 2, {key::End, key::Home, 13}, 1, 13, 1},
       {"a letter takes its prompt at once", column, 1, {'y'}, 2, 'y', 2},
       {"the capital too", column, 1, {'Y'}, 2, 'Y', 2},
@@ -70,7 +76,8 @@ TEST_F(LightBarMenuTest, KeysMoveTheBarAndChoose) {
       const auto& p = c.prompts[i];
       const uint8_t want = int(i) + 1 == c.barAt ? 0x4E : 0x17;
       for (size_t j = 0; j < std::string(p.text).size(); ++j)
-        EXPECT_EQ(screen.at(p.row, p.col + int(j)).attr, want) << "prompt " << i + 1 << " cell " << j;
+        EXPECT_EQ(screen.at(p.row, p.col + int(j)).attr, want)
+            << "prompt " << i + 1 << " cell " << j;
     }
     EXPECT_EQ(spied, std::string(c.what).starts_with("a hot key") ? 1 : 0);
     EXPECT_EQ(menu.size(), 0u);  // the next menu starts empty
@@ -83,8 +90,8 @@ TEST_F(LightBarMenuTest, TheBarIsVisibleWithoutAnEnhancedColour) {
     uint8_t prompt, bar;
   } cases[] = {
       {"w/b,n/w", 0x17, 0x70},
-      {"gr+/n", 0x0E, 0x70},   // no enhanced pair: the screen's default enhanced colour
-      {"n/w", 0x70, 0x07},     // the same as the standard one: exchanged
+      {"gr+/n", 0x0E, 0x70},  // no enhanced pair: the screen's default enhanced colour
+      {"n/w", 0x70, 0x07},    // the same as the standard one: exchanged
       {"w/n,w/n", 0x07, 0x70},
   };
   for (const auto& c : cases) {

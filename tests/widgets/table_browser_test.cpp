@@ -14,8 +14,9 @@ namespace {
 class TableBrowserTest : public ToolkitFixture {
  protected:
   TableBrowserTest() {
-    createTable(fs, "items.dbf",
-                {{"CODE", 'C', 3, 0}, {"NAME", 'C', 8, 0}, {"PRICE", 'N', 7, 0}, {"PAKAI", 'C', 1, 0}});
+    createTable(
+        fs, "items.dbf",
+        {{"CODE", 'C', 3, 0}, {"NAME", 'C', 8, 0}, {"PRICE", 'N', 7, 0}, {"PAKAI", 'C', 1, 0}});
     ws.select(1);
     ws.use("items", OpenMode::Exclusive);
     for (int i = 1; i <= 20; ++i) {
@@ -59,13 +60,26 @@ class TableBrowserTest : public ToolkitFixture {
                     std::to_string(k) + "/" + current);
     if (mode != 4) return 1;
     switch (k) {
-      case key::Esc: return 0;
-      case 'g': c.tables->go(8); return 2;         // A08
-      case 'e': c.tables->goBottom(); c.tables->skip(1); return 2;  // end of file
-      case 'r': c.tables->go(10); return 2;        // A10, which the filter rejects
-      case 'i': c.tables->setOrder(0); return 2;   // record order
-      case 'q': c.tables->select(1); return 1;     // the handler may leave another area selected
-      default: return 1;
+      case key::Esc:
+        return 0;
+      case 'g':
+        c.tables->go(8);
+        return 2;  // A08
+      case 'e':
+        c.tables->goBottom();
+        c.tables->skip(1);
+        return 2;  // end of file
+      case 'r':
+        c.tables->go(10);
+        return 2;  // A10, which the filter rejects
+      case 'i':
+        c.tables->setOrder(0);
+        return 2;  // record order
+      case 'q':
+        c.tables->select(1);
+        return 1;  // the handler may leave another area selected
+      default:
+        return 1;
     }
   }
   std::vector<std::string> shownCodes(int firstRow, int lastRow) {
@@ -111,47 +125,112 @@ TEST_F(TableBrowserTest, KeysMoveThroughTheFilteredIndexOrder) {
     std::vector<std::string> calls;
   } cases[] = {
       {"the first screen", {}, codes({19, 18, 17, 16, 14}), "A19@0 ", {"0/1/0/A19", "4/1/27/A19"}},
-      {"Down twice", {key::Down, key::Down}, codes({19, 18, 17, 16, 14}), "A17@0 ",
+      {"Down twice",
+       {key::Down, key::Down},
+       codes({19, 18, 17, 16, 14}),
+       "A17@0 ",
        {"0/1/24/A17", "4/1/27/A17"}},
-      {"Down past the last row scrolls", std::vector<int>(6, key::Down), codes({17, 16, 14, 13, 12}), "A12@0 ",
+      {"Down past the last row scrolls",
+       std::vector<int>(6, key::Down),
+       codes({17, 16, 14, 13, 12}),
+       "A12@0 ",
        {"0/1/24/A12", "4/1/27/A12"}},
-      {"Up at the top", {key::Up}, codes({19, 18, 17, 16, 14}), "A19@0 ", {"1/1/5/A19", "4/1/27/A19"}},
+      {"Up at the top",
+       {key::Up},
+       codes({19, 18, 17, 16, 14}),
+       "A19@0 ",
+       {"1/1/5/A19", "4/1/27/A19"}},
       {"PgDn", {key::PgDn}, codes({13, 12, 11, 9, 8}), "A13@0 ", {"0/1/3/A13", "4/1/27/A13"}},
-      {"PgDn keeps the row", {key::Down, key::PgDn}, codes({13, 12, 11, 9, 8}), "A12@0 ",
+      {"PgDn keeps the row",
+       {key::Down, key::PgDn},
+       codes({13, 12, 11, 9, 8}),
+       "A12@0 ",
        {"0/1/3/A12", "4/1/27/A12"}},
-      {"PgDn to the end", {key::PgDn, key::PgDn, key::PgDn}, codes({6, 4, 3, 2, 1}), "A01@0 ",
+      {"PgDn to the end",
+       {key::PgDn, key::PgDn, key::PgDn},
+       codes({6, 4, 3, 2, 1}),
+       "A01@0 ",
        {"0/1/3/A01", "4/1/27/A01"}},
-      {"PgDn at the end", {key::PgDn, key::PgDn, key::PgDn, key::PgDn}, codes({6, 4, 3, 2, 1}), "A01@0 ",
+      {"PgDn at the end",
+       {key::PgDn, key::PgDn, key::PgDn, key::PgDn},
+       codes({6, 4, 3, 2, 1}),
+       "A01@0 ",
        {"2/1/3/A01", "4/1/27/A01"}},
-      {"Ctrl+PgDn", {key::CtrlPgDn}, codes({6, 4, 3, 2, 1}), "A01@0 ", {"0/1/30/A01", "4/1/27/A01"}},
-      {"Down at the bottom", {key::CtrlPgDn, key::Down}, codes({6, 4, 3, 2, 1}), "A01@0 ",
+      {"Ctrl+PgDn",
+       {key::CtrlPgDn},
+       codes({6, 4, 3, 2, 1}),
+       "A01@0 ",
+       {"0/1/30/A01", "4/1/27/A01"}},
+      {"Down at the bottom",
+       {key::CtrlPgDn, key::Down},
+       codes({6, 4, 3, 2, 1}),
+       "A01@0 ",
        {"2/1/24/A01", "4/1/27/A01"}},
-      {"Ctrl+PgUp back", {key::CtrlPgDn, key::CtrlPgUp}, codes({19, 18, 17, 16, 14}), "A19@0 ",
+      {"Ctrl+PgUp back",
+       {key::CtrlPgDn, key::CtrlPgUp},
+       codes({19, 18, 17, 16, 14}),
+       "A19@0 ",
        {"0/1/31/A19", "4/1/27/A19"}},
-      {"PgUp", {key::PgDn, key::PgDn, key::PgUp}, codes({13, 12, 11, 9, 8}), "A13@0 ",
+      {"PgUp",
+       {key::PgDn, key::PgDn, key::PgUp},
+       codes({13, 12, 11, 9, 8}),
+       "A13@0 ",
        {"0/1/18/A13", "4/1/27/A13"}},
-      {"PgUp near the top", {key::PgDn, key::Down, key::Up, key::Up, key::PgUp}, codes({19, 18, 17, 16, 14}),
-       "A19@0 ", {"0/1/18/A19", "4/1/27/A19"}},
-      {"Right to the next column", {key::Right}, codes({19, 18, 17, 16, 14}), "A19@5 ",
+      {"PgUp near the top",
+       {key::PgDn, key::Down, key::Up, key::Up, key::PgUp},
+       codes({19, 18, 17, 16, 14}),
+       "A19@0 ",
+       {"0/1/18/A19", "4/1/27/A19"}},
+      {"Right to the next column",
+       {key::Right},
+       codes({19, 18, 17, 16, 14}),
+       "A19@5 ",
        {"0/2/4/A19", "4/2/27/A19"}},
-      {"End and Home", {key::End, key::Home, key::End}, codes({19, 18, 17, 16, 14}), "A19@14 ",
+      {"End and Home",
+       {key::End, key::Home, key::End},
+       codes({19, 18, 17, 16, 14}),
+       "A19@14 ",
        {"0/3/6/A19", "4/3/27/A19"}},
-      {"Right stops at the last column", {key::Right, key::Right, key::Right, key::Left}, codes({19, 18, 17, 16, 14}),
-       "A19@5 ", {"0/2/19/A19", "4/2/27/A19"}},
-      {"a key the browser does not handle", {'z'}, codes({19, 18, 17, 16, 14}), "A19@0 ",
+      {"Right stops at the last column",
+       {key::Right, key::Right, key::Right, key::Left},
+       codes({19, 18, 17, 16, 14}),
+       "A19@5 ",
+       {"0/2/19/A19", "4/2/27/A19"}},
+      {"a key the browser does not handle",
+       {'z'},
+       codes({19, 18, 17, 16, 14}),
+       "A19@0 ",
        {"4/1/122/A19", "0/1/122/A19", "4/1/27/A19"}},
       // Nor is it the last key: that is still the previous case's Esc.
-      {"a hot key never reaches the handler", {key::F9}, codes({19, 18, 17, 16, 14}), "A19@0 ",
+      {"a hot key never reaches the handler",
+       {key::F9},
+       codes({19, 18, 17, 16, 14}),
+       "A19@0 ",
        {"hot key", "0/1/27/A19", "4/1/27/A19"}},
-      {"2: the handler's record on the same row", {key::Down, key::Down, 'g'}, codes({11, 9, 8, 7, 6}), "A08@0 ",
+      {"2: the handler's record on the same row",
+       {key::Down, key::Down, 'g'},
+       codes({11, 9, 8, 7, 6}),
+       "A08@0 ",
        {"4/1/103/A17", "0/1/103/A08", "4/1/27/A08"}},
-      {"2 at end of file: the last record", {'e'}, codes({6, 4, 3, 2, 1}), "A01@0 ",
+      {"2 at end of file: the last record",
+       {'e'},
+       codes({6, 4, 3, 2, 1}),
+       "A01@0 ",
        {"4/1/101/A19", "0/1/101/A01", "4/1/27/A01"}},
-      {"2 on a rejected record: the next one passing", {'r'}, codes({9, 8, 7, 6, 4}), "A09@0 ",
+      {"2 on a rejected record: the next one passing",
+       {'r'},
+       codes({9, 8, 7, 6, 4}),
+       "A09@0 ",
        {"4/1/114/A19", "0/1/114/A09", "4/1/27/A09"}},
-      {"2 after a change of order", {'i'}, codes({14, 16, 17, 18, 19}), "A19@0 ",
+      {"2 after a change of order",
+       {'i'},
+       codes({14, 16, 17, 18, 19}),
+       "A19@0 ",
        {"4/1/105/A19", "0/1/105/A19", "4/1/27/A19"}},
-      {"the handler leaves another area selected", {'q', key::Down}, codes({19, 18, 17, 16, 14}), "A18@0 ",
+      {"the handler leaves another area selected",
+       {'q', key::Down},
+       codes({19, 18, 17, 16, 14}),
+       "A18@0 ",
        {"4/1/113/A19", "0/1/24/A18", "4/1/27/A18"}},
   };
   keys.bind(key::F9, "SPY");
@@ -188,14 +267,20 @@ TEST_F(TableBrowserTest, KeysMoveThroughTheFilteredIndexOrder) {
 
 TEST_F(TableBrowserTest, HeadingsSeparatorsAndPictures) {
   script.type(key::Esc);
-  browse({{"CODE", "Code", ""}, {"name", "Name;of item", "@!"}, {"price", "Price", "9,999"},
+  browse({{"CODE", "Code", ""},
+          {"name", "Name;of item", "@!"},
+          {"price", "Price", "9,999"},
           {"otherarea(code)", "Via", ""}});
-  EXPECT_EQ(screen.rowText(2).substr(0, 40), "Code\xB3Name    \xB3Price\xB3Via  " + std::string(15, ' '));
-  EXPECT_EQ(screen.rowText(3).substr(0, 40), "    \xB3of item \xB3     \xB3     " + std::string(15, ' '));
-  EXPECT_EQ(screen.rowText(4).substr(0, 40),
-            "\xC4\xC4\xC4\xC4\xC5" + std::string(8, '\xC4') + "\xC5" + std::string(5, '\xC4') + "\xC5" +
-                std::string(20, '\xC4'));
-  EXPECT_EQ(screen.rowText(5).substr(0, 25), "A19 \xB3N02     \xB3" "1,900\xB3<A19>");
+  EXPECT_EQ(screen.rowText(2).substr(0, 40),
+            "Code\xB3Name    \xB3Price\xB3Via  " + std::string(15, ' '));
+  EXPECT_EQ(screen.rowText(3).substr(0, 40),
+            "    \xB3of item \xB3     \xB3     " + std::string(15, ' '));
+  EXPECT_EQ(screen.rowText(4).substr(0, 40), "\xC4\xC4\xC4\xC4\xC5" + std::string(8, '\xC4') +
+                                                 "\xC5" + std::string(5, '\xC4') + "\xC5" +
+                                                 std::string(20, '\xC4'));
+  EXPECT_EQ(screen.rowText(5).substr(0, 25),
+            "A19 \xB3N02     \xB3"
+            "1,900\xB3<A19>");
   EXPECT_EQ(screen.at(5, 0).attr, 0x70);
   EXPECT_EQ(screen.at(5, 5).attr, 0x07);
   EXPECT_EQ(ws.current(), 2);  // the column's routine selected area 1; the browser took 2 back

@@ -18,17 +18,10 @@ constexpr unsigned char kCR = 0x0D, kLF = 0x0A, kFF = 0x0C, kESC = 0x1B;
 
 // ESC/P commands with parameter bytes, and how many; others take none.
 int escParams(unsigned char cmd) {
-  switch (cmd) {
-    case '$': case '\\':
-      return 2;
-    case '3': case 'A': case 'J': case 'j': case 'Q': case 'l': case '!': case '-': case 'W':
-    case 'U': case 'S': case 'x': case 'k': case 'p': case 'C': case 'R': case 't': case 'r':
-    case 'w': case 'a': case 'N': case '+': case 'f': case 'e': case 'I': case 'q': case 'i':
-    case 's': case 'X': case 'c': case '/': case 'b':
-      return 1;
-    default:
-      return 0;
-  }
+  constexpr std::string_view kTwo = "$\\", kOne = "3AJjQl!-WUSxkpCRtrwaN+feIqisXc/b";
+  if (cmd != 0 && kTwo.find(char(cmd)) != std::string_view::npos) return 2;
+  if (cmd != 0 && kOne.find(char(cmd)) != std::string_view::npos) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -73,8 +66,9 @@ void PrinterChannel::write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
-      throw RtError("Cannot write to the printer \"" + name_ + "\": " + std::strerror(n < 0 ? errno : EIO),
-                    "write printer", name_, true, true);
+      throw RtError(
+          "Cannot write to the printer \"" + name_ + "\": " + std::strerror(n < 0 ? errno : EIO),
+          "write printer", name_, true, true);
     }
     done += size_t(n);
   }

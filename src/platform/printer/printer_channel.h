@@ -51,8 +51,8 @@ class PrinterChannel {
   void setPosition(int row, int col);
 
   // Switches, each giving back its previous state.
-  bool setPrinterOutput(bool on);   // line output also to the printer
-  bool setDeviceToPrinter(bool on); // positioned output to the printer, not the screen
+  bool setPrinterOutput(bool on);    // line output also to the printer
+  bool setDeviceToPrinter(bool on);  // positioned output to the printer, not the screen
   bool printerOutput() const { return printerOutput_; }
   bool deviceToPrinter() const { return deviceToPrinter_; }
 

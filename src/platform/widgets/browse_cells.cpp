@@ -57,11 +57,14 @@ std::vector<std::string> BrowseCells::read() {
   cells.reserve(columns_.size());
   for (auto& c : columns_) {
     ctx_.tables->select(area_);  // a routine of the previous cell may have selected another
-    const Value v = guarded(*ctx_.errors, [&] {
-      ctx_.tables->select(area_);
-      BrowseNames names(ctx_, *ctx_.tables->area(area_));
-      return c.expr.eval(names);
-    }, [] { return Value(); });
+    const Value v = guarded(
+        *ctx_.errors,
+        [&] {
+          ctx_.tables->select(area_);
+          BrowseNames names(ctx_, *ctx_.tables->area(area_));
+          return c.expr.eval(names);
+        },
+        [] { return Value(); });
     if (v.isNumber()) c.numeric = true;
     std::string text = transform(v, c.picture, ctx_.settings.dateFormat);
     if (v.isNumber() && c.picture.empty() && c.fieldWidth > int(text.size()))

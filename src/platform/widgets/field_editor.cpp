@@ -38,7 +38,8 @@ FieldEditor::FieldEditor(const Value& v, std::string_view picture, std::string_v
         tmpl_.assign(v.str().size(), 'X');
       } else {
         for (char c : tmpl) {
-          const bool typed = std::string_view("X9#!ANLY").find(char(std::toupper(c))) != std::string_view::npos;
+          const bool typed =
+              std::string_view("X9#!ANLY").find(char(std::toupper(c))) != std::string_view::npos;
           tmpl_ += typed ? char(std::toupper(c)) : '\0';
         }
       }
@@ -109,7 +110,8 @@ bool FieldEditor::accepts(int i, char& c) const {
       const char t = tmpl_[size_t(i)];
       if ((t == '9' || t == '#') && !isDigit(c) && c != ' ' && c != '-' && c != '+' && c != '.')
         return false;
-      if ((t == 'A' || t == 'L' || t == 'Y') && !std::isalpha(static_cast<unsigned char>(c)) && c != ' ')
+      if ((t == 'A' || t == 'L' || t == 'Y') && !std::isalpha(static_cast<unsigned char>(c)) &&
+          c != ' ')
         return false;
       if (upper_ || t == '!') c = char(std::toupper(static_cast<unsigned char>(c)));
       return true;

@@ -22,7 +22,8 @@ std::vector<std::string> headingLines(const std::string& heading) {
   size_t from = 0;
   for (;;) {
     const size_t semi = heading.find(';', from);
-    lines.push_back(heading.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    lines.push_back(
+        heading.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
     if (semi == std::string::npos) return lines;
     from = semi + 1;
   }
@@ -32,7 +33,11 @@ class TableBrowser {
  public:
   TableBrowser(Context& ctx, const BrowseWindow& w, const std::vector<BrowseColumn>& columns,
                std::string_view handler)
-      : ctx_(ctx), ws_(*ctx.tables), w_(w), area_(ws_.current()), cells_(ctx, area_, columns),
+      : ctx_(ctx),
+        ws_(*ctx.tables),
+        w_(w),
+        area_(ws_.current()),
+        cells_(ctx, area_, columns),
         handler_(handler) {
     for (const auto& c : columns) headings_.push_back(headingLines(c.heading));
     for (const auto& h : headings_) headingRows_ = std::max(headingRows_, int(h.size()));
@@ -86,10 +91,10 @@ class TableBrowser {
   std::vector<int> widths_;
   bool widthsKnown_ = false;
   std::vector<Row> rows_;
-  int cur_ = 0;             // highlighted row
-  size_t colPos_ = 0;       // current column
-  size_t leftCol_ = 0;      // first column on the screen
-  size_t shownCols_ = 0;    // how many fit from leftCol_
+  int cur_ = 0;           // highlighted row
+  size_t colPos_ = 0;     // current column
+  size_t leftCol_ = 0;    // first column on the screen
+  size_t shownCols_ = 0;  // how many fit from leftCol_
   bool hitTop_ = false, hitBottom_ = false;
   uint8_t standard_, bar_;
 };
@@ -181,19 +186,23 @@ void TableBrowser::drawAll() {
   }
   ctx_.screen->clearRegion(w_.top, w_.left, w_.bottom, w_.right);
   const int width = w_.right - w_.left + 1;
-  for (int r = 0; r < headingRows_; ++r) sayIn(w_.top + r, w_.left, std::string(size_t(width), ' '), standard_);
+  for (int r = 0; r < headingRows_; ++r)
+    sayIn(w_.top + r, w_.left, std::string(size_t(width), ' '), standard_);
   std::string rule(size_t(width), kHeadingLine);
   int x = w_.left;
   for (size_t k = 0; k < shownCols_; ++k) {
     const size_t c = leftCol_ + k;
     for (int r = 0; r < headingRows_; ++r) {
-      const std::string line = r < int(headings_[c].size()) ? headings_[c][size_t(r)] : std::string();
+      const std::string line =
+          r < int(headings_[c].size()) ? headings_[c][size_t(r)] : std::string();
       const int pad = cells_.numeric(c) ? widths_[c] - int(line.size()) : 0;
       sayIn(w_.top + r, x + std::max(0, pad), line, standard_);
-      if (k + 1 < shownCols_) sayIn(w_.top + r, x + widths_[c], std::string(1, kColumnSeparator), standard_);
+      if (k + 1 < shownCols_)
+        sayIn(w_.top + r, x + widths_[c], std::string(1, kColumnSeparator), standard_);
     }
     x += widths_[c] + 1;
-    if (k + 1 < shownCols_ && x - 1 - w_.left < width) rule[size_t(x - 1 - w_.left)] = kHeadingCross;
+    if (k + 1 < shownCols_ && x - 1 - w_.left < width)
+      rule[size_t(x - 1 - w_.left)] = kHeadingCross;
   }
   sayIn(dataTop_ - 1, w_.left, rule, standard_);
   for (int i = 0; i < rowCount_; ++i) drawRow(i);
@@ -210,7 +219,10 @@ void TableBrowser::drawRow(int i) {
     std::string text = rows_[size_t(i)].cells[c];
     if (int(text.size()) < widths_[c]) {
       const size_t pad = size_t(widths_[c]) - text.size();
-      if (cells_.numeric(c)) text.insert(0, pad, ' '); else text.append(pad, ' ');
+      if (cells_.numeric(c))
+        text.insert(0, pad, ' ');
+      else
+        text.append(pad, ' ');
     }
     text.resize(size_t(widths_[c]));
     const bool current = i == cur_ && c == colPos_;
@@ -301,7 +313,8 @@ void TableBrowser::pageUp() {
     if (cur_ == 0) hitTop_ = true;
     cur_ = 0;
   } else {
-    std::vector<Row> rows(std::make_move_iterator(before.rbegin()), std::make_move_iterator(before.rend()));
+    std::vector<Row> rows(std::make_move_iterator(before.rbegin()),
+                          std::make_move_iterator(before.rend()));
     const bool full = int(rows.size()) == rowCount_;
     for (auto& r : rows_) rows.push_back(std::move(r));
     rows.resize(size_t(rowCount_ < int(rows.size()) ? rowCount_ : int(rows.size())));
@@ -333,18 +346,42 @@ void TableBrowser::bottom() {
 bool TableBrowser::handleKey(int k) {
   const size_t last = widths_.size() - 1;
   switch (k) {
-    case key::Up: up(); return true;
-    case key::Down: down(); return true;
-    case key::PgUp: pageUp(); return true;
-    case key::PgDn: pageDown(); return true;
-    case key::CtrlPgUp: top(); return true;
-    case key::CtrlPgDn: bottom(); return true;
-    case key::Left: if (colPos_ > 0) --colPos_; break;
-    case key::Right: if (colPos_ < last) ++colPos_; break;
-    case key::Home: colPos_ = leftCol_; break;
-    case key::End: colPos_ = leftCol_ + shownCols_ - 1; break;
-    case key::CtrlHome: colPos_ = 0; break;
-    case key::CtrlEnd: colPos_ = last; break;
+    case key::Up:
+      up();
+      return true;
+    case key::Down:
+      down();
+      return true;
+    case key::PgUp:
+      pageUp();
+      return true;
+    case key::PgDn:
+      pageDown();
+      return true;
+    case key::CtrlPgUp:
+      top();
+      return true;
+    case key::CtrlPgDn:
+      bottom();
+      return true;
+    case key::Left:
+      if (colPos_ > 0) --colPos_;
+      break;
+    case key::Right:
+      if (colPos_ < last) ++colPos_;
+      break;
+    case key::Home:
+      colPos_ = leftCol_;
+      break;
+    case key::End:
+      colPos_ = leftCol_ + shownCols_ - 1;
+      break;
+    case key::CtrlHome:
+      colPos_ = 0;
+      break;
+    case key::CtrlEnd:
+      colPos_ = last;
+      break;
     case key::CtrlLeft:
       if (leftCol_ > 0) --leftCol_;
       colPos_ = std::max(colPos_, leftCol_);
