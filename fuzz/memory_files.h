@@ -68,6 +68,16 @@ class MemoryFileSystem : public FileSystem {
     files[to] = std::make_shared<std::string>(*it->second);
     return true;
   }
+  bool rename(const std::string& from, const std::string& to) override {
+    auto it = files.find(from);
+    if (it == files.end()) return false;
+    auto data = it->second;
+    files.erase(it);
+    files[to] = data;
+    return true;
+  }
+  // Folders are implied by the paths of the files in them.
+  bool makeDirectory(const std::string&) override { return true; }
   std::optional<std::string> resolve(std::string_view name) override {
     std::string n = slashPath(name);
     for (const auto& [path, data] : files) {

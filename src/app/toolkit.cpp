@@ -110,12 +110,12 @@ int main(int argc, char** argv) {
                                 [] { return pos::Value(); });
     results.push_back(c.name + " = " + pos::toLiteral(v));
   }
-  for (const auto& [name, value] : opts.sets)
-    results.push_back(name + " = " + pos::toLiteral(ctx.vars.get(name)));
-  if (ctx.printer) ctx.printer->close();
   // What the calls left for their caller to read next (CARIPCS an Enter).
   std::string left;
   while (auto k = ctx.keys->poll()) left += " " + std::to_string(*k);
+  for (const auto& [name, value] : opts.sets)
+    results.push_back(name + " = " + pos::toLiteral(ctx.vars.get(name)));
+  if (ctx.printer) ctx.printer->close();
   rt->present();
   rt->shutdown();
   for (const auto& r : results) std::puts(r.c_str());

@@ -1,8 +1,7 @@
 #include "lookups/dates_and_clock.h"
 
 #include <array>
-#include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 #include "lookups/date_text.h"
 #include "platform/os/clock.h"

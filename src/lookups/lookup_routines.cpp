@@ -1,6 +1,8 @@
 #include "lookups/lookup_routines.h"
 
+#include "lookups/carton_entry.h"
 #include "lookups/code_lookups.h"
+#include "lookups/date_change.h"
 #include "lookups/dates_and_clock.h"
 #include "lookups/delete_file.h"
 #include "lookups/quantity_formats.h"
@@ -16,6 +18,8 @@ void registerLookupRoutines(Registry& r) {
   registerRevealRoutines(r);
   registerDateRoutines(r);
   registerDeleteFile(r);
+  registerDateChange(r);
+  registerCartonEntry(r);
 }
 
 }  // namespace pos

@@ -9,8 +9,8 @@ namespace pos {
 
 namespace {
 
-// The working variables are the caller's when it has them: callers of the
-// suite read Y and I after a reveal.
+// The working variables are assigned, not declared: a caller's variables of
+// these names are overwritten, as the suite's callers are used to.
 void reveal(Context& ctx, const std::string& text, int row, int64_t stepUs, int count) {
   Variables& v = ctx.vars;
   const long n = long(text.size());

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/literal_args.h"
+#include "app/toolkit_options.h"
 #include "platform/runtime/routines.h"
 
 namespace pos {
@@ -15,8 +16,12 @@ TEST(RoutineRegistry, EveryPublicRoutineIsCallableByName) {
         "WCLOSE1", "MESS", "SAYSPREAD", "SOUND", "BELL", "WAITING", "FINISH", "CLEARSLOW",
         "WSELECT", "SETKXLAT", "CSETREF", "SHOWTIME", "WMODE", "WBOARD", "WSETSHADOW", "WBOX",
         "SETKEY", "OK", "ACCEPTAT", "RKEY", "LKEY", "TURUN", "TK_FORM", "TK_MENU", "TK_PRINT",
-        "TK_BROWSE", "TK_BROWSEKEY", "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK", "BARCODE", "EJEK",
-        "DAFHRG", "F121CEK"}) {
+        "TK_BROWSE", "TK_BROWSEKEY", "SEEKARE", "SEEKTYP", "SEEKSLM", "SEEKSKU", "SEEKSELL",
+        "SEEKCOST1", "SEEKGRP", "SEEKSIZE", "SEEKCUS", "SEEKCUSD", "SEEKCUSG", "SEEKCUSAL",
+        "SEEKVEN", "SEEKBNK", "SEEKLOK", "SEEKACC", "SEEKSTK", "SEEKSTKT", "SEEKSTKG", "SEEKSTKR",
+        "F_SUBSEEK", "FOWARD", "BACK", "ERASER", "K2P", "CBP", "CP", "CLP", "SEEKCBP", "POROS",
+        "POROS1", "D2CHAR", "HARI", "SEEKHARI", "JAM", "DELETEFILE", "SYSDATE", "CARIPCS",
+        "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK", "BARCODE", "EJEK", "DAFHRG", "F121CEK"}) {
     EXPECT_TRUE(r.has(name)) << name;
     EXPECT_FALSE(r.summary(name).empty()) << name;
   }
@@ -35,6 +40,27 @@ TEST(LiteralArgs, WordsBecomeTheValuesTheyWrite) {
       {"\"\"", Value("")},
   };
   for (const auto& c : cases) EXPECT_EQ(parseLiteral(c.word), c.want) << c.word;
+}
+
+TEST(ToolkitOptions, ShopAndToday) {
+  ToolkitOptions o;
+  EXPECT_EQ(parseToolkitCall({"--shop", "demo", "--today=2016-12-31", "HARI"}, o), std::nullopt);
+  EXPECT_EQ(o.shop, "demo");
+  EXPECT_EQ(o.today, Date::fromYmd(2016, 12, 31));
+  ASSERT_EQ(o.calls.size(), 1u);
+  EXPECT_EQ(o.calls[0].name, "HARI");
+  for (const auto& bad : {std::vector<std::string>{"--today", "31/12/2016", "HARI"},
+                          std::vector<std::string>{"--today", "2016-02-30", "HARI"},
+                          std::vector<std::string>{"HARI", "--shop"}, std::vector<std::string>{"--shop"}}) {
+    ToolkitOptions x;
+    auto err = parseToolkitCall(bad, x);
+    if (bad[0] == "HARI") {
+      EXPECT_EQ(err, std::nullopt) << "after the name, words are arguments";
+      continue;
+    }
+    ASSERT_TRUE(err.has_value()) << bad[1];
+    EXPECT_NE(err->find(bad[0]), std::string::npos) << *err;
+  }
 }
 
 }  // namespace

@@ -121,5 +121,39 @@ TEST_F(DemoShop, ScalesAndEveryIndexIsSound) {
   }
 }
 
+TEST_F(DemoShop, TablesOfTheLookupsHoldTheirCornerCases) {
+  writeDemoShop(realFileSystem(), dir, -1, 1);
+  const RawTable items = readRawTable(dir + "/MASTPOS.dbf");
+  const RawTable stock = readRawTable(dir + "/indistk.dbf");
+  std::set<std::string> skus, stocked;
+  size_t boxZero = 0, dozen = 0, pcsZero = 0;
+  for (size_t i = 0; i < items.records.size(); ++i) {
+    skus.insert(items.get(i, "M_SKU"));
+    EXPECT_EQ(items.get(i, "M_SKU"), items.get(i, "M_KODE"));
+    boxZero += std::stod(items.get(i, "M_BOX")) == 0;
+    dozen += std::stod(items.get(i, "M_PCS")) == 12;
+    pcsZero += std::stod(items.get(i, "M_PCS")) == 0;
+  }
+  for (size_t i = 0; i < stock.records.size(); ++i) stocked.insert(stock.get(i, "I_SKU"));
+  EXPECT_GE(boxZero, 3u);
+  EXPECT_GE(dozen, 3u);
+  EXPECT_GE(pcsZero, 3u);
+  EXPECT_LT(items.width("M_SIZE"), 10u);
+  EXPECT_GT(items.width("M_PITA"), 5u);
+  EXPECT_GT(readRawTable(dir + "/Customer.dbf").width("C_ALAMAT"), 30u);
+  size_t withoutStock = 0, withoutItem = 0;
+  for (const auto& s : skus) withoutStock += !stocked.count(s);
+  for (const auto& s : stocked) withoutItem += !skus.count(s);
+  EXPECT_GE(withoutStock, 10u);
+  EXPECT_GE(withoutItem, 3u);
+  size_t deleted = 0;
+  for (const char* t : {"Area", "salesman", "Customer", "Vendor"}) {
+    const RawTable r = readRawTable(dir + "/" + t + ".dbf");
+    for (size_t i = 0; i < r.records.size(); ++i) deleted += r.deleted(i);
+  }
+  EXPECT_GE(deleted, 4u);
+  EXPECT_EQ(readRawTable(dir + "/pers.dbf").records.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pos::testing

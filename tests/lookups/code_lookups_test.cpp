@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/table/table_names.h"
@@ -151,6 +152,41 @@ TEST_F(ToolkitFixture, MissingAliasIsTheGeneralErrorNamingItAndTheCallersAreaCom
   EXPECT_EQ(errors.seen[0].subject, "Area");
   EXPECT_TRUE(errors.seen[0].canRetry);
   EXPECT_EQ(ws.current(), 2);
+}
+
+// Retry selects the alias again: a table opened meanwhile is found.
+struct OpenOnRetry : ErrorHandler {
+  std::function<void()> open;
+  std::vector<std::string> subjects;
+  ErrorChoice decide(const RtError& e) override {
+    subjects.push_back(e.subject);
+    open();
+    return ErrorChoice::Retry;
+  }
+};
+
+TEST_F(ToolkitFixture, RetryAfterTheMissingAliasWasOpenedFindsIt) {
+  createTable(fs, "Area.dbf", {{"A_KODE", 'C', 3, 0}, {"A_NAMA", 'C', 25, 0}});
+  OpenOnRetry retry;
+  Workspace other(fs, ctx.settings, retry, clock);
+  ctx.tables = &other;
+  retry.open = [&] {
+    other.select(5);
+    other.use("Area");
+    other.append();
+    other.setField("A_KODE", Value("BDG"));
+    other.setField("A_NAMA", Value("BANDUNG"));
+    other.unlock();
+    other.createIndex("area", "A_KODE");
+    other.addIndex("area");
+    other.select(2);
+  };
+  other.select(2);
+  EXPECT_EQ(routines.call(ctx, "SEEKARE", {Value("BDG")}), Value(padded("BANDUNG", 20)));
+  EXPECT_EQ(retry.subjects, std::vector<std::string>{"Area"});
+  EXPECT_EQ(other.current(), 2);
+  other.closeAll();
+  ctx.tables = &ws;
 }
 
 // F_SUBSEEK on a table of codes with the index on them.

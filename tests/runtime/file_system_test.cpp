@@ -105,5 +105,24 @@ TEST(LockLayoutTest, OffsetsAreThoseEveryProgramOfTheSuiteUses) {
   EXPECT_GT(locks::kOpenModeOffset, locks::kFileOffset + locks::kFileLength);
 }
 
+TEST(FileSystemTest, RenameReplacesAndMakeDirectoryKeepsWhatIsThere) {
+  TempDir d;
+  FileSystem& fs = realFileSystem();
+  const std::string a = d.touch("a"), b = d.path + "/b";
+  std::ofstream(b) << "old";
+  EXPECT_TRUE(fs.rename(a, b));
+  EXPECT_FALSE(fsys::exists(a));
+  EXPECT_EQ(fsys::file_size(b), 1u);
+  EXPECT_FALSE(fs.rename(a, b)) << "nothing left to rename";
+
+  EXPECT_TRUE(fs.makeDirectory(d.path + "/2016"));
+  EXPECT_TRUE(fs.makeDirectory(d.path + "/2016")) << "a folder already there is fine";
+  EXPECT_TRUE(fsys::is_directory(d.path + "/2016"));
+  EXPECT_FALSE(fs.makeDirectory(b)) << "a file of that name is no folder";
+  EXPECT_FALSE(fs.makeDirectory(d.path + "/missing/2016"));
+  EXPECT_FALSE(fs.remove(d.path + "/2016")) << "remove never takes a folder";
+  EXPECT_TRUE(fsys::is_directory(d.path + "/2016"));
+}
+
 }  // namespace
 }  // namespace pos

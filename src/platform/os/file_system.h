@@ -47,6 +47,10 @@ class FileSystem {
   virtual bool exists(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;
   virtual bool copy(const std::string& from, const std::string& to) = 0;
+  // Replaces any file at `to` in one step, so readers see the old or the new.
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  // Makes one folder; true when a folder of that exact name is there afterwards.
+  virtual bool makeDirectory(const std::string& path) = 0;
   // Finds an existing file without regard to the letter case of its name (and
   // of the folders on its path); '\' counts as '/'. nullopt when none exists.
   virtual std::optional<std::string> resolve(std::string_view name) = 0;

@@ -191,6 +191,16 @@ class PosixFileSystem : public FileSystem {
     return ok;
   }
 
+  bool rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+
+  bool makeDirectory(const std::string& path) override {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
   std::optional<std::string> resolve(std::string_view name) override {
     std::string p = slashPath(name);
     if (p.empty()) return std::nullopt;
