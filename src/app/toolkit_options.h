@@ -26,6 +26,8 @@ struct ToolkitOptions {
   std::vector<std::pair<std::string, Value>> sets;
   // --printer NAME: the printer channel open on it during the run.
   std::string printer;
+  // --hold TABLE: tables held open exclusively for the run, as by another program.
+  std::vector<std::string> holds;
 };
 
 // Parses the words after `call`; an error text when they are off.

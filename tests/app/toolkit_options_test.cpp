@@ -56,5 +56,13 @@ TEST(ToolkitOptions, HelpNamesEachOption) {
   EXPECT_NE(help.find("--printer NAME"), std::string::npos);
 }
 
+TEST(ToolkitOptions, HoldTakesTablesForTheWholeRun) {
+  ToolkitOptions o;
+  ASSERT_EQ(parseToolkitCall({"--hold", "indistk", "--hold=MASTPOS", "DAFHRG"}, o), std::nullopt);
+  EXPECT_EQ(o.holds, (std::vector<std::string>{"indistk", "MASTPOS"}));
+  ToolkitOptions bad;
+  EXPECT_EQ(parseToolkitCall({"--hold"}, bad), std::optional<std::string>("--hold needs a value: TABLE"));
+}
+
 }  // namespace
 }  // namespace pos

@@ -285,4 +285,14 @@ done
 (cd "$held" && "$dbftool" info GROUP) | grep -q "not marked" || fail "GROUP marked"
 end_session
 
+# --- The item master held (toolkit call --hold): the message, then the caller's screen.
+run_tk "$shop" call --hold MASTPOS SETKEY -5 DAFHRG -- DAFHRG
+wait_has "Master file in used, please retry later..."
+expect_row 3 15 "▓▓  ▓▓▓"
+keys Enter
+wait_has "status=0"
+wait_has "DAFHRG = NIL"
+(cd "$shop" && "$dbftool" info nomor 2>/dev/null) && fail "nomor.dbf was made"
+end_session
+
 echo "reports e2e: all passed"
