@@ -12,7 +12,7 @@
 // with "TOKO", of the folder in its direk (indexes MASTPOS1, 2, 4). MASTER,
 // direk and invoice are the caller's; a missing one counts as empty text.
 //
-// Decided or mended where the old routine was open or wrong:
+// Decided, and mended where the routine of old went wrong:
 // - A caller's table already open under the alias indistk or MASTPOS in
 //   another area is closed first, so each alias names one area for the
 //   lookups (the end would close it anyway).

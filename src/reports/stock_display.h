@@ -9,7 +9,7 @@
 // table open in any work area, the caller's included. It sets the caller's
 // I, L, C, CLR, SCR and HIT when the caller has them.
 //
-// Decided where the old routine left it open:
+// Decided where the routine of old left it open:
 // - Keys are handed back with their own code, also those outside 0..255
 //   (F6 stays F6 rather than becoming character 251).
 // - A bound hot key runs its handler in the five-second wait and in the
