@@ -87,7 +87,8 @@ Shop& shop() {
 // Reads of whole index pages (the header check reads less).
 size_t pageReads(const testing::CountingFileSystem& fs) {
   size_t n = 0;
-  for (const auto& c : fs.calls) n += c.op == "read" && c.path.ends_with(".ntx") && c.length == 1024;
+  for (const auto& c : fs.calls)
+    n += c.op == "read" && c.path.ends_with(".ntx") && c.length == 1024;
   return n;
 }
 
@@ -109,10 +110,12 @@ void lookupBench(benchmark::State& state, const char* routine, bool sameCode) {
   const CodeLookup& l = *findCodeLookup(routine);
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(codeLookup(s.ctx, l, Value(s.codes[sameCode ? 0 : i++ % s.codes.size()])));
+    benchmark::DoNotOptimize(
+        codeLookup(s.ctx, l, Value(s.codes[sameCode ? 0 : i++ % s.codes.size()])));
     if (s.fs.calls.size() > 1'000'000) s.fs.calls.clear();
   }
-  state.counters["lookups_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lookups_per_s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   countCalls(state, s, l, sameCode);
 }
 

@@ -74,12 +74,18 @@ const std::vector<MasterTable>& masterTables() {
 }
 
 constexpr DemoTable kTables[] = {
-    {"Mastpos", "MASTPOS", "MASTPOS1"},   {"Group", "GROUP", "GROUP"},
-    {"indistk", "indistk", "indistk"},    {"Area", "Area", "area"},
-    {"type", "TYPE", "Type"},             {"Salesman", "salesman", "SALESMAN"},
-    {"Customer", "Customer", "customer"}, {"Custdlvr", "CUSTDLVR", "Custdlvr"},
-    {"Cusgroup", "cusgroup", "CUSGROUP"}, {"Vendor", "Vendor", "vendor"},
-    {"Bank", "BANK", "Bank"},             {"glacc", "GlAcc", "glacc"},
+    {"Mastpos", "MASTPOS", "MASTPOS1"},
+    {"Group", "GROUP", "GROUP"},
+    {"indistk", "indistk", "indistk"},
+    {"Area", "Area", "area"},
+    {"type", "TYPE", "Type"},
+    {"Salesman", "salesman", "SALESMAN"},
+    {"Customer", "Customer", "customer"},
+    {"Custdlvr", "CUSTDLVR", "Custdlvr"},
+    {"Cusgroup", "cusgroup", "CUSGROUP"},
+    {"Vendor", "Vendor", "vendor"},
+    {"Bank", "BANK", "Bank"},
+    {"glacc", "GlAcc", "glacc"},
 };
 
 }  // namespace

@@ -25,19 +25,35 @@ struct PassOnErrors : ErrorHandler {
 };
 
 enum ItemField {
-  kKode, kNama, kGroup, kUrt, kVend, kHjual, kStok, kBox, kPcs, kSatuan, kTgl,
-  kSku, kSize, kPita, kSell, kCost1, kPakai
+  kKode,
+  kNama,
+  kGroup,
+  kUrt,
+  kVend,
+  kHjual,
+  kStok,
+  kBox,
+  kPcs,
+  kSatuan,
+  kTgl,
+  kSku,
+  kSize,
+  kPita,
+  kSell,
+  kCost1,
+  kPakai
 };
 
 // M_KODE and M_SKU hold the same item code: the job's dry run names items by
 // M_KODE, the rest of the suite by M_SKU. M_SIZE is narrower than the 10
 // characters SEEKSIZE shows, M_PITA wider than SEEKLOK's 5.
 const std::vector<FieldInfo> kItemFields = {
-    {"M_KODE", 'C', 8, 0},  {"M_NAMA", 'C', 30, 0},  {"M_GROUP", 'C', 4, 0}, {"M_URT", 'C', 13, 0},
-    {"M_VEND", 'C', 4, 0},  {"M_HJUAL", 'N', 12, 2}, {"M_STOK", 'N', 8, 0},  {"M_BOX", 'N', 4, 0},
-    {"M_PCS", 'N', 4, 0},   {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},   {"M_SKU", 'C', 8, 0},
-    {"M_SIZE", 'C', 8, 0},  {"M_PITA", 'C', 8, 0},   {"M_SELL", 'N', 12, 0}, {"M_COST1", 'N', 12, 0},
-    {"M_PAKAI", 'C', 1, 0},
+    {"M_KODE", 'C', 8, 0},   {"M_NAMA", 'C', 30, 0}, {"M_GROUP", 'C', 4, 0},
+    {"M_URT", 'C', 13, 0},   {"M_VEND", 'C', 4, 0},  {"M_HJUAL", 'N', 12, 2},
+    {"M_STOK", 'N', 8, 0},   {"M_BOX", 'N', 4, 0},   {"M_PCS", 'N', 4, 0},
+    {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},   {"M_SKU", 'C', 8, 0},
+    {"M_SIZE", 'C', 8, 0},   {"M_PITA", 'C', 8, 0},  {"M_SELL", 'N', 12, 0},
+    {"M_COST1", 'N', 12, 0}, {"M_PAKAI", 'C', 1, 0},
 };
 
 enum StockField { kISku, kIPcs, kIPcsTk, kIPcsGd, kIPcsRs, kIKrt, kIBox };

@@ -59,8 +59,9 @@ Value CARIPCS(Context& ctx) {
 }
 
 void registerCartonEntry(Registry& r) {
-  r.add("CARIPCS", [](Context& c, const Args&) -> Value { return CARIPCS(c); },
-        "CARIPCS(): pieces and piece price from cartons; reads HRGKRT, sets PCS, COS, SEL");
+  r.add(
+      "CARIPCS", [](Context& c, const Args&) -> Value { return CARIPCS(c); },
+      "CARIPCS(): pieces and piece price from cartons; reads HRGKRT, sets PCS, COS, SEL");
 }
 
 }  // namespace pos

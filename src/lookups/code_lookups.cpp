@@ -85,12 +85,14 @@ void registerCodeLookups(Registry& r) {
                        std::string(l.alias) + ", " +
                        (l.foundWidth ? std::to_string(l.notFoundWidth) + " blanks" : "0") +
                        " when not found";
-    r.add(l.routine, [row](Context& c, const Args& a) { return codeLookup(c, *row, arg(a, 0)); },
-          help);
+    r.add(
+        l.routine, [row](Context& c, const Args& a) { return codeLookup(c, *row, arg(a, 0)); },
+        help);
   }
-  r.add("F_SUBSEEK", [](Context& c, const Args& a) -> Value {
-    return F_SUBSEEK(c, arg(a, 0).strOr(""));
-  }, "F_SUBSEEK(text): go to the entry matching the longest leading part of text");
+  r.add(
+      "F_SUBSEEK",
+      [](Context& c, const Args& a) -> Value { return F_SUBSEEK(c, arg(a, 0).strOr("")); },
+      "F_SUBSEEK(text): go to the entry matching the longest leading part of text");
 }
 
 }  // namespace pos

@@ -75,8 +75,9 @@ bool SYSDATE(Context& ctx) {
 }
 
 void registerDateChange(Registry& r) {
-  r.add("SYSDATE", [](Context& c, const Args&) -> Value { return SYSDATE(c); },
-        "SYSDATE(): change the working DATE, with the yearly backup of pers.dbf");
+  r.add(
+      "SYSDATE", [](Context& c, const Args&) -> Value { return SYSDATE(c); },
+      "SYSDATE(): change the working DATE, with the yearly backup of pers.dbf");
 }
 
 }  // namespace pos

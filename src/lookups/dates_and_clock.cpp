@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::array<const char*, 7> kDays = {"Minggu", "Senin", "Selasa", "Rabu",
                                               "Kamis",  "Jumat", "Sabtu"};
-constexpr std::array<const char*, 12> kMonths = {
-    "Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
-    "Juli",    "Agustus",  "September", "Oktober", "Nopember", "Desember"};
+constexpr std::array<const char*, 12> kMonths = {"Januari",   "Februari", "Maret",    "April",
+                                                 "Mei",       "Juni",     "Juli",     "Agustus",
+                                                 "September", "Oktober",  "Nopember", "Desember"};
 
 // The suite's VAL: leading blanks, a sign and digits; anything else ends the number.
 double val(const std::string& s) {
@@ -51,7 +51,8 @@ std::string D2CHAR(Context& ctx, Date d, bool withDay) {
 
 void HARI(Context& ctx) {
   Variables& v = ctx.vars;
-  for (size_t i = 0; i < kDays.size(); ++i) v.assign("HARI" + std::to_string(i + 1), Value(kDays[i]));
+  for (size_t i = 0; i < kDays.size(); ++i)
+    v.assign("HARI" + std::to_string(i + 1), Value(kDays[i]));
   for (size_t i = 0; i < kMonths.size(); ++i)
     v.assign("BULAN" + std::to_string(i + 1), Value(kMonths[i]));
   const Date today = ctx.clock->today();
@@ -121,19 +122,29 @@ std::string JAM(Context& ctx, const std::string& start, const std::string& end, 
 }
 
 void registerDateRoutines(Registry& r) {
-  r.add("D2CHAR", [](Context& c, const Args& a) -> Value {
-    // One argument means the day is wanted.
-    return D2CHAR(c, arg(a, 0).date(), a.size() == 1 ? true : arg(a, 1).logicalOr(false));
-  }, "D2CHAR(date, with day): ddmmyy, or mmyy when with day is false");
-  r.add("HARI", [](Context& c, const Args&) -> Value {
-    HARI(c);
-    return {};
-  }, "HARI(): today's day name and date in Indonesian on row 24");
-  r.add("SEEKHARI", [](Context&, const Args& a) -> Value { return SEEKHARI(arg(a, 0).date()); },
-        "SEEKHARI(date): the Indonesian name of the date's day");
-  r.add("JAM", [](Context& c, const Args& a) -> Value {
-    return JAM(c, arg(a, 0).strOr(""), arg(a, 1).strOr(""), arg(a, 2).numOr(0));
-  }, "JAM(start, end, days): elapsed time hh:mm:ss between two clock readings");
+  r.add(
+      "D2CHAR",
+      [](Context& c, const Args& a) -> Value {
+        // One argument means the day is wanted.
+        return D2CHAR(c, arg(a, 0).date(), a.size() == 1 ? true : arg(a, 1).logicalOr(false));
+      },
+      "D2CHAR(date, with day): ddmmyy, or mmyy when with day is false");
+  r.add(
+      "HARI",
+      [](Context& c, const Args&) -> Value {
+        HARI(c);
+        return {};
+      },
+      "HARI(): today's day name and date in Indonesian on row 24");
+  r.add(
+      "SEEKHARI", [](Context&, const Args& a) -> Value { return SEEKHARI(arg(a, 0).date()); },
+      "SEEKHARI(date): the Indonesian name of the date's day");
+  r.add(
+      "JAM",
+      [](Context& c, const Args& a) -> Value {
+        return JAM(c, arg(a, 0).strOr(""), arg(a, 1).strOr(""), arg(a, 2).numOr(0));
+      },
+      "JAM(start, end, days): elapsed time hh:mm:ss between two clock readings");
 }
 
 }  // namespace pos

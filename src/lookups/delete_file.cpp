@@ -10,10 +10,13 @@ void DELETEFILE(Context& ctx, std::string_view name) {
 }
 
 void registerDeleteFile(Registry& r) {
-  r.add("DELETEFILE", [](Context& c, const Args& a) -> Value {
-    DELETEFILE(c, arg(a, 0).strOr(""));
-    return {};
-  }, "DELETEFILE(name): delete one file, ignoring failures");
+  r.add(
+      "DELETEFILE",
+      [](Context& c, const Args& a) -> Value {
+        DELETEFILE(c, arg(a, 0).strOr(""));
+        return {};
+      },
+      "DELETEFILE(name): delete one file, ignoring failures");
 }
 
 }  // namespace pos

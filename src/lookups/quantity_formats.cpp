@@ -98,21 +98,34 @@ std::string CLP(Context& ctx, double pieces, double kem1, double kem2) {
 }
 
 void registerQuantityFormats(Registry& r) {
-  r.add("K2P", [](Context& c, const Args& a) -> Value {
-    return K2P(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
-  }, "K2P(pieces, boxes per carton, pieces per box): cartons/boxes/pieces");
-  r.add("CBP", [](Context& c, const Args& a) -> Value {
-    return CBP(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
-  }, "CBP(pieces, boxes per carton, pieces per box): cartons, boxes, pieces in 14 columns");
-  r.add("SEEKCBP", [](Context& c, const Args& a) -> Value {
-    return SEEKCBP(c, arg(a, 0), num(arg(a, 1)));
-  }, "SEEKCBP(item code, pieces): CBP with the item's pack sizes");
-  r.add("CP", [](Context& c, const Args& a) -> Value {
-    return CP(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
-  }, "CP(pieces, boxes per carton, pieces per box): cartons/ and loose pieces");
-  r.add("CLP", [](Context& c, const Args& a) -> Value {
-    return CLP(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
-  }, "CLP(pieces, boxes per carton, pieces per box): three columns, dozens apart");
+  r.add(
+      "K2P",
+      [](Context& c, const Args& a) -> Value {
+        return K2P(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
+      },
+      "K2P(pieces, boxes per carton, pieces per box): cartons/boxes/pieces");
+  r.add(
+      "CBP",
+      [](Context& c, const Args& a) -> Value {
+        return CBP(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
+      },
+      "CBP(pieces, boxes per carton, pieces per box): cartons, boxes, pieces in 14 columns");
+  r.add(
+      "SEEKCBP",
+      [](Context& c, const Args& a) -> Value { return SEEKCBP(c, arg(a, 0), num(arg(a, 1))); },
+      "SEEKCBP(item code, pieces): CBP with the item's pack sizes");
+  r.add(
+      "CP",
+      [](Context& c, const Args& a) -> Value {
+        return CP(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
+      },
+      "CP(pieces, boxes per carton, pieces per box): cartons/ and loose pieces");
+  r.add(
+      "CLP",
+      [](Context& c, const Args& a) -> Value {
+        return CLP(c, num(arg(a, 0)), num(arg(a, 1)), num(arg(a, 2)));
+      },
+      "CLP(pieces, boxes per carton, pieces per box): three columns, dozens apart");
 }
 
 }  // namespace pos

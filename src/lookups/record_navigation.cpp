@@ -34,12 +34,15 @@ std::string ERASER(Context& ctx) {
 }
 
 void registerNavigationRoutines(Registry& r) {
-  r.add("FOWARD", [](Context& c, const Args&) -> Value { return FOWARD(c); },
-        "FOWARD(): next record of the current area, the first after the last");
-  r.add("BACK", [](Context& c, const Args&) -> Value { return BACK(c); },
-        "BACK(): previous record of the current area, the last before the first");
-  r.add("ERASER", [](Context& c, const Args&) -> Value { return ERASER(c); },
-        "ERASER(): after Yes to \" Delete\", mark the current record deleted and move on");
+  r.add(
+      "FOWARD", [](Context& c, const Args&) -> Value { return FOWARD(c); },
+      "FOWARD(): next record of the current area, the first after the last");
+  r.add(
+      "BACK", [](Context& c, const Args&) -> Value { return BACK(c); },
+      "BACK(): previous record of the current area, the last before the first");
+  r.add(
+      "ERASER", [](Context& c, const Args&) -> Value { return ERASER(c); },
+      "ERASER(): after Yes to \" Delete\", mark the current record deleted and move on");
 }
 
 }  // namespace pos

@@ -53,14 +53,20 @@ void POROS1(Context& ctx, const std::string& text, int row) {
 }
 
 void registerRevealRoutines(Registry& r) {
-  r.add("POROS", [](Context& c, const Args& a) -> Value {
-    POROS(c, arg(a, 0).strOr(""), int(arg(a, 1).numOr(0)));
-    return {};
-  }, "POROS(text, row): reveal the text from the middle outward in gr+/n");
-  r.add("POROS1", [](Context& c, const Args& a) -> Value {
-    POROS1(c, arg(a, 0).strOr(""), int(arg(a, 1).numOr(0)));
-    return {};
-  }, "POROS1(text, row): reveal the text from the middle outward, slowly, in the current colour");
+  r.add(
+      "POROS",
+      [](Context& c, const Args& a) -> Value {
+        POROS(c, arg(a, 0).strOr(""), int(arg(a, 1).numOr(0)));
+        return {};
+      },
+      "POROS(text, row): reveal the text from the middle outward in gr+/n");
+  r.add(
+      "POROS1",
+      [](Context& c, const Args& a) -> Value {
+        POROS1(c, arg(a, 0).strOr(""), int(arg(a, 1).numOr(0)));
+        return {};
+      },
+      "POROS1(text, row): reveal the text from the middle outward, slowly, in the current colour");
 }
 
 }  // namespace pos

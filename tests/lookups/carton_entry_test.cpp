@@ -85,13 +85,16 @@ TEST_F(CartonEntry, AfterNoTheCartonPriceFollowsTheNewPiecesPerCartonAtTheShownP
     const char* shownAgain;
     double cos;
   } cases[] = {
-      {"", "         18,000", 1500},      // 36,000 / 24 x 12
+      {"", "         18,000", 1500},       // 36,000 / 24 x 12
       {"48000", "         24,000", 2000},  // 48,000 / 24 x 12
   };
   for (const auto& c : cases) {
     atWaits.clear();
     type("24");
-    if (*c.price) type(c.price); else script.type(key::Enter);
+    if (*c.price)
+      type(c.price);
+    else
+      script.type(key::Enter);
     type("3");
     type("5");
     script.type('N');

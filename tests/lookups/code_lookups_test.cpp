@@ -10,7 +10,6 @@
 
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
-
 #include "shop_fixture.h"
 
 namespace pos::testing {
@@ -109,7 +108,8 @@ TEST_P(CodeLookups, CallersAreaComesBackAndItsPointerMovesOnlyWhenItIsTheLookups
   const uint32_t before = ws.recno();
 
   const RawTable items = raw("MASTPOS");
-  EXPECT_EQ(call("SEEKSKU", items.get(9, "M_SKU")), padded(items.get(9, "M_NAMA"), 50).substr(0, 30));
+  EXPECT_EQ(call("SEEKSKU", items.get(9, "M_SKU")),
+            padded(items.get(9, "M_NAMA"), 50).substr(0, 30));
   EXPECT_EQ(ws.current(), kMastposArea);
   EXPECT_EQ(ws.recno(), 10u) << "the caller's own table moved to the found record";
   EXPECT_NE(before, 10u);
@@ -138,8 +138,9 @@ TEST_P(CodeLookups, StockLookupLeavesIndistkWithItsSingleIndex) {
   EXPECT_EQ(ws.current(), kAreaArea);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CodeLookups, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "CasesSwapped" : "AsWritten"; });
+INSTANTIATE_TEST_SUITE_P(Files, CodeLookups, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "CasesSwapped" : "AsWritten";
+});
 
 TEST_F(ToolkitFixture, MissingAliasIsTheGeneralErrorNamingItAndTheCallersAreaComesBack) {
   makeTable("OTHER", {"A"});
@@ -209,14 +210,12 @@ TEST_F(SubSeek, LongestMatchingPartBlanksAndNoMatch) {
     const char* text;
     const char* lands;
   } cases[] = {
-      {"ABC999", "ABC100"},  // three characters match
-      {"ABC1  ", "ABC100"},  // trailing blanks left out
-      {"ABZ", "ABC100"},     // two
-      {"B", "B00001"},
-      {"ABD100", "ABD100"},  // all
-      {"      ", "AAAAAA"},  // blanks: the first record
-      {"", "AAAAAA"},
-      {"ZZZ", "AAAAAA"},  // not even the first character: the first record
+      {"ABC999", "ABC100"},                        // three characters match
+      {"ABC1  ", "ABC100"},                        // trailing blanks left out
+      {"ABZ", "ABC100"},                           // two
+      {"B", "B00001"},      {"ABD100", "ABD100"},  // all
+      {"      ", "AAAAAA"},                        // blanks: the first record
+      {"", "AAAAAA"},       {"ZZZ", "AAAAAA"},     // not even the first character: the first record
   };
   for (const auto& c : cases) {
     EXPECT_EQ(subseek(c.text), Value(true)) << c.text;

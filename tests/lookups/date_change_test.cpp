@@ -31,7 +31,9 @@ class DateChange : public ToolkitFixture {
       copyAtWaits.push_back(sfs::exists("2016/pers.dbf"));
     });
   }
-  void writeCompanyFile(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+  void writeCompanyFile(const std::string& name, const std::string& text) {
+    std::ofstream(name) << text;
+  }
   // Keeps the date in the field (Enter), answers the question with `answer`.
   Value sysdate(int answer = 'Y') {
     script.type(key::Enter);
@@ -120,6 +122,15 @@ TEST_F(DateChange, TypedDateYesShowsItAtRow1Column67) {
   EXPECT_EQ(screen.color(), "gr+/n");
   EXPECT_EQ(fileBytes("2017/pers.dbf"), "company file, first version");
   EXPECT_EQ(row(atWaits.front(), 12).substr(32, 15), "Change Date...:");
+}
+
+TEST_F(DateChange, MonochromeShowsTheDateBlackOnWhite) {
+  ctx.settings.colorDisplay = false;
+  screen.setColor("w/n");
+  EXPECT_EQ(sysdate(), Value(true));
+  EXPECT_EQ(screen.rowText(1).substr(67, 10), "08/03/2016");
+  EXPECT_EQ(screen.at(1, 67).attr, 0x70);
+  EXPECT_EQ(screen.color(), "gr+/n");
 }
 
 TEST_F(DateChange, FolderWithoutCopyCasesAndEmptyDate) {

@@ -34,7 +34,7 @@ TEST_F(ToolkitFixture, D2charTakesFixedPositionsOfTheDateText) {
 TEST_F(ToolkitFixture, HariWritesTodaysLocalDateOnRow24) {
   struct Case {
     Date today;
-    const char* left;  // from column 1
+    const char* left;   // from column 1
     const char* right;  // from column 10
   } cases[] = {
       {Date::fromYmd(2016, 3, 8), "Selasa,", " 8 Maret 2016"},
@@ -91,7 +91,8 @@ TEST_F(ToolkitFixture, JamGivesTheElapsedTimeAndNeverCrashes) {
   };
   ctx.vars.declarePrivate("TJAM");
   for (const auto& c : cases) {
-    EXPECT_EQ(routines.call(ctx, "JAM", {Value(c.start), Value(c.end), Value(c.days)}), Value(c.want))
+    EXPECT_EQ(routines.call(ctx, "JAM", {Value(c.start), Value(c.end), Value(c.days)}),
+              Value(c.want))
         << c.start << " to " << c.end << " +" << c.days;
     EXPECT_EQ(ctx.vars.get("TJAM"), Value(c.want));
   }
@@ -105,12 +106,14 @@ class DeleteFile : public ToolkitFixture {
 };
 
 TEST_F(DeleteFile, NamesAShellWouldReadAreOnlyNames) {
-  for (const char* n : {"a;b", "$(touch pwned)", "with blanks.txt", "a", "b", "`touch pwned2`"}) touch(n);
+  for (const char* n : {"a;b", "$(touch pwned)", "with blanks.txt", "a", "b", "`touch pwned2`"})
+    touch(n);
   del("a;b");
   del("$(touch pwned)");
   del("with blanks.txt");
   del("`touch pwned2`");
-  for (const char* n : {"a;b", "$(touch pwned)", "with blanks.txt", "`touch pwned2`", "pwned", "pwned2"})
+  for (const char* n :
+       {"a;b", "$(touch pwned)", "with blanks.txt", "`touch pwned2`", "pwned", "pwned2"})
     EXPECT_FALSE(there(n)) << n;
   EXPECT_TRUE(there("a"));
   EXPECT_TRUE(there("b"));

@@ -52,7 +52,8 @@ TEST_F(ToolkitFixture, QuantityFormatsGiveTheWorkedFigures) {
 }
 
 TEST_F(ToolkitFixture, CountsReachACallerThatHasThemAndAreGoneOtherwise) {
-  for (const char* v : {"_K", "_B", "_P", "_KK", "_BB", "_PP"}) ctx.vars.declarePrivate(v, Value("old"));
+  for (const char* v : {"_K", "_B", "_P", "_KK", "_BB", "_PP"})
+    ctx.vars.declarePrivate(v, Value("old"));
   routines.call(ctx, "K2P", {Value(1000), Value(4), Value(6)});
   EXPECT_EQ(ctx.vars.get("_K"), Value(41));
   EXPECT_EQ(ctx.vars.get("_B"), Value(2));
@@ -66,7 +67,8 @@ TEST_F(ToolkitFixture, CountsReachACallerThatHasThemAndAreGoneOtherwise) {
   EXPECT_EQ(ctx.vars.get("_B"), Value(1));
   for (const char* v : {"_K", "_B", "_P", "_KK", "_BB", "_PP"}) ctx.vars.release(v);
   routines.call(ctx, "K2P", {Value(1000), Value(4), Value(6)});
-  for (const char* v : {"_K", "_B", "_P", "_KK", "_BB", "_PP"}) EXPECT_FALSE(ctx.vars.exists(v)) << v;
+  for (const char* v : {"_K", "_B", "_P", "_KK", "_BB", "_PP"})
+    EXPECT_FALSE(ctx.vars.exists(v)) << v;
 }
 
 class SeekCbp : public ShopFixture {};

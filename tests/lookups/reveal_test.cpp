@@ -40,8 +40,13 @@ TEST_F(Reveal, PorosShowsEachStepBeforeItsPauseAndLosesAnOddLastCharacter) {
   routines.call(ctx, "POROS", {Value("ABCDEFG"), Value(5)});
   // Blanks over columns 37 to 42 first (length less one from TENGAH + 1),
   // then a step a pause, one column wider on each side about 40|41.
-  const std::string base = rowWith(30, std::string(7, '#') + std::string(6, ' ') + std::string(7, '#'));
-  auto at = [&](int col, const std::string& t) { std::string r = base; r.replace(size_t(col), t.size(), t); return r; };
+  const std::string base =
+      rowWith(30, std::string(7, '#') + std::string(6, ' ') + std::string(7, '#'));
+  auto at = [&](int col, const std::string& t) {
+    std::string r = base;
+    r.replace(size_t(col), t.size(), t);
+    return r;
+  };
   const std::vector<std::pair<int64_t, std::string>> want = {
       {0, at(40, "CD")},
       {kPorosPauseUs, at(39, "BCDE")},

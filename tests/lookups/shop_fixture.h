@@ -24,8 +24,9 @@ inline constexpr int kAreaArea = 4;
 inline void swapNameCases(const std::filesystem::path& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     std::string name = e.path().filename().string();
-    for (char& c : name) c = std::islower((unsigned char)c) ? char(std::toupper((unsigned char)c))
-                                                             : char(std::tolower((unsigned char)c));
+    for (char& c : name)
+      c = std::islower((unsigned char)c) ? char(std::toupper((unsigned char)c))
+                                         : char(std::tolower((unsigned char)c));
     std::filesystem::rename(e.path(), dir / name);
   }
 }
