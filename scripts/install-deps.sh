@@ -4,7 +4,8 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
       libncurses-dev tmux sqlite3 libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl
-      pkg-config libsndfile1-dev sox libfuse3-dev fuse3)
+      pkg-config libsndfile1-dev sox libfuse3-dev fuse3 libpng-dev zlib1g-dev zbar-tools
+      console-data)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

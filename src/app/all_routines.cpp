@@ -3,6 +3,7 @@
 #include "console/console_routines.h"
 #include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"
+#include "reports/report_routines.h"
 #include "tables/index_rebuild.h"
 #include "tables/table_routines.h"
 
@@ -13,6 +14,7 @@ void registerAllRoutines(Registry& r) {
   registerIndexRebuildRoutines(r);
   registerConsoleRoutines(r);
   registerLookupRoutines(r);
+  registerReportRoutines(r);
   registerToolkitExercises(r);
 }
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 #include "platform/tone/wav_tone_sink.h"
+#include "platform/table/workspace.h"
 
 namespace {
 
@@ -123,6 +124,22 @@ int main(int argc, char** argv) {
   if (!opts.printer.empty()) {
     pos::guarded(*ctx.errors, [&] { ctx.printer->open(opts.printer); }, [] {});
   }
+  // Another program's hold: a workspace of its own, whose exclusive opens the
+  // run's own opens meet as a table in use.
+  pos::Settings holderSettings;
+  std::unique_ptr<pos::Workspace> holder;
+  if (!opts.exclusiveTables.empty()) {
+    holder = std::make_unique<pos::Workspace>(*ctx.fs, holderSettings, *ctx.errors, *ctx.clock);
+    for (const auto& t : opts.exclusiveTables) {
+      holder->select(0);
+      pos::guarded(*ctx.errors, [&] { holder->use(t, pos::OpenMode::Exclusive); }, [] {});
+      if (!holder->used()) {
+        rt->shutdown();
+        std::fprintf(stderr, "toolkit: --exclusive %s: the table cannot be held\n", t.c_str());
+        return 1;
+      }
+    }
+  }
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
@@ -142,6 +159,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : opts.sets)
     results.push_back(name + " = " + pos::toLiteral(ctx.vars.get(name)));
   if (ctx.printer) ctx.printer->close();
+  if (holder) holder->closeAll();
   rt->present();
   rt->shutdown();
   for (const auto& r : results) std::puts(r.c_str());

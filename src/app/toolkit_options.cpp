@@ -70,6 +70,14 @@ const std::vector<OptionRow>& optionTable() {
          o.printer = v;
          return std::nullopt;
        }},
+      {"--exclusive", "TABLE",
+       "TABLE held open exclusively for the whole run, as another program would hold it\n"
+       "        (the routines find it in use); may be given more than once.",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "wants a table name";
+         o.exclusiveTables.push_back(v);
+         return std::nullopt;
+       }},
   };
   return rows;
 }

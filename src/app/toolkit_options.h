@@ -28,6 +28,8 @@ struct ToolkitOptions {
   std::vector<std::pair<std::string, Value>> sets;
   // --printer NAME: the printer channel open on it during the run.
   std::string printer;
+  // --exclusive TABLE: tables held open exclusively for the run, as by another program.
+  std::vector<std::string> exclusiveTables;
 };
 
 // Parses the words after `call`; an error text when they are off.

@@ -25,7 +25,8 @@ TEST(RoutineRegistry, EveryPublicRoutineIsCallableByName) {
         "SEEKCUS", "SEEKCUSD", "SEEKCUSG", "SEEKCUSAL", "SEEKVEN", "SEEKBNK", "SEEKLOK", "SEEKACC",
         "SEEKSTK", "SEEKSTKT", "SEEKSTKG", "SEEKSTKR", "F_SUBSEEK", "FOWARD", "BACK", "ERASER",
         "K2P", "CBP", "CP", "CLP", "SEEKCBP", "POROS", "POROS1", "D2CHAR", "HARI", "SEEKHARI",
-        "JAM", "DELETEFILE", "SYSDATE", "CARIPCS"}) {
+        "JAM", "DELETEFILE", "SYSDATE", "CARIPCS", "HELPPRIN", "HELPSTK", "CHAT", "AFTERDAK",
+        "BARCODE", "EJEK", "DAFHRG", "F121CEK"}) {
     EXPECT_TRUE(r.has(name)) << name;
     EXPECT_FALSE(r.summary(name).empty()) << name;
   }

@@ -56,5 +56,13 @@ TEST(ToolkitOptions, HelpNamesEachOption) {
   EXPECT_NE(help.find("--printer NAME"), std::string::npos);
 }
 
+TEST(ToolkitOptions, HoldTakesTablesForTheWholeRun) {
+  ToolkitOptions o;
+  ASSERT_EQ(parseToolkitCall({"--exclusive", "indistk", "--exclusive=MASTPOS", "DAFHRG"}, o), std::nullopt);
+  EXPECT_EQ(o.exclusiveTables, (std::vector<std::string>{"indistk", "MASTPOS"}));
+  ToolkitOptions bad;
+  EXPECT_EQ(parseToolkitCall({"--exclusive"}, bad), std::optional<std::string>("--exclusive needs a value: TABLE"));
+}
+
 }  // namespace
 }  // namespace pos

@@ -1,0 +1,27 @@
+#pragma once
+// Turns struck dots into a grey picture of the paper: white sheets of 8.5
+// inches (a quarter inch on each side of the 8-inch line), one under the
+// other with a grey perforation line between them; the last sheet ends half
+// an inch below its lowest dot.
+#include <cstdint>
+#include <vector>
+
+#include "preview/escp_interpreter.h"
+
+namespace pos::preview {
+
+struct GrayImage {
+  int width = 0, height = 0;
+  double dpiX = 0, dpiY = 0;
+  std::vector<uint8_t> pixels;  // row by row, 0 black, 255 white
+  uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+struct RasterOptions {
+  int scale = 2;                    // pixels per 1/240 inch across, per 1/216 inch down
+  double dotDiameter = 1.0 / 72.0;  // inch: a 9-pin needle's dot, as wide as the needle pitch
+};
+
+GrayImage rasterize(const Printout& p, const Paper& paper = {}, const RasterOptions& o = {});
+
+}  // namespace pos::preview

@@ -1,0 +1,78 @@
+#include "preview/png_output.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace pos::preview {
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+void onPngError(png_structp png, png_const_charp msg) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = msg;
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool writePng(const GrayImage& img, const std::string& path, std::string* error) {
+  // A file is written beside its place and renamed at the end, so a failure
+  // leaves an earlier picture as it was; a device or pipe is written directly.
+  struct stat st;
+  const bool direct = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  const std::string target = direct ? path : path + ".partial";
+  std::unique_ptr<FILE, FileCloser> f(std::fopen(target.c_str(), "wb"));
+  if (!f) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string pngError;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, onPngError, onPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    *error = "out of memory for the PNG writer";
+    return false;
+  }
+  // libpng reports errors by longjmp: nothing with a destructor lives between here and the end.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *error = "cannot write " + path + ": " + pngError;
+    f.reset();
+    if (!direct) std::remove(target.c_str());
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, png_uint_32(std::lround(img.dpiX / 0.0254)),
+               png_uint_32(std::lround(img.dpiY / 0.0254)), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  for (int y = 0; y < img.height; ++y)
+    png_write_row(png, &img.pixels[size_t(y) * size_t(img.width)]);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  const bool written = std::fflush(f.get()) == 0 && !std::ferror(f.get());
+  const int err = errno;
+  f.reset();
+  if (!written || (!direct && std::rename(target.c_str(), path.c_str()) != 0)) {
+    *error = "cannot write " + path + ": " + std::strerror(written ? errno : err);
+    if (!direct) std::remove(target.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pos::preview

@@ -1,0 +1,20 @@
+#pragma once
+// EJEK, on F9: moves the printer's paper to row 11 of the form by the printer
+// channel's positioning rule, from the row and column counters that earlier
+// printing left (nothing when already on row 11; CR LF down to it; a form
+// feed first when past it), then counts that place as row 0, column 0.
+// The channel is opened on the device or file named by the caller's PRNT
+// (a file is replaced) and closed again; nothing is shown on the screen.
+#include "platform/runtime/context.h"
+
+namespace pos {
+
+class Registry;
+
+inline constexpr int kEjectRow = 11;
+
+void EJEK(Context& ctx);
+
+void registerPaperAdvanceRoutines(Registry& r);
+
+}  // namespace pos
