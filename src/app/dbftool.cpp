@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dbftool_commands.h"
+#include "platform/runtime/interrupt.h"
 
 namespace {
 
@@ -44,5 +45,8 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  // A quit signal ends a long command (an index build, a dump) at its next
+  // interrupt point, never halfway through writing an index.
+  pos::catchQuitSignals();
   return pos::runDbftool(a);
 }

@@ -9,6 +9,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/expr/expression.h"
 #include "platform/table/ntx/ntx_index.h"
 #include "platform/table/work_area.h"
@@ -101,7 +102,10 @@ class Tool {
     openTable(table);
     if (index) ws_.addIndex(stripExt(*index, ".ntx"));
     dumpHeader();
-    for (ws_.goTop(); !ws_.eof(); ws_.skip(1)) std::puts(dumpLine().c_str());
+    for (ws_.goTop(); !ws_.eof(); ws_.skip(1)) {
+      workTick();
+      std::puts(dumpLine().c_str());
+    }
     return 0;
   }
 

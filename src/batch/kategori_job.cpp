@@ -2,6 +2,7 @@
 
 #include "console/key_prompt.h"
 #include "console/message_box.h"
+#include "platform/screen/presentation.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
@@ -54,6 +55,7 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
   if (!options.unattended) waitKeyPrompt(ctx);
 
   KategoriOutcome out;
+  presentNow(ctx);  // the start key's echo stays in view during the passes
   kategoriPassOne(ctx);
   kategoriPassTwo(ctx, out.codeCounts);
 

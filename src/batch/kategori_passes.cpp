@@ -8,6 +8,7 @@
 
 #include "batch/category_matcher.h"
 #include "batch/kategori_job.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
 
@@ -35,6 +36,7 @@ void kategoriPassOne(Context& ctx) {
     // is GROUP, so the item's lock stays until the next item is locked.
     ws.unlock();
     ws.select(kItems);
+    workTick();  // between items: a quit signal ends the job here, nothing pending
     ws.skip();
   }
 }
@@ -76,6 +78,7 @@ void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
     }
     ++codeCounts[ws.field("M_VEND").str()];
     ws.unlock();
+    workTick();
     ws.skip();
   }
 }

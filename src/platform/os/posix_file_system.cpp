@@ -15,6 +15,7 @@
 
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 
 namespace pos {
 
@@ -88,7 +89,10 @@ class PosixFile : public File {
   void lockWait(uint64_t offset, uint64_t len, LockKind kind) override {
     struct flock fl = make(offset, len, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
     while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        actOnQuitSignal();  // a quit signal ends the wait (interrupt.h)
+        continue;
+      }
       throw RtError("Lock error on " + path_ + ": " + errnoText(errno), "lock", path_, true);
     }
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/record_names.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
@@ -58,6 +59,9 @@ KeyShape keyShape(const Value& v, const Expression& expr, const DbfHeader& hdr,
 void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
   requireUsed("create index");
   flush();
+  // What the program drew before the build is shown while it runs; a quit
+  // signal ends the build while it reads and sorts (nothing written yet).
+  workStarts();
   Expression expr = Expression::parse(exprText);
   const uint32_t n = table_->refreshCount();
   const uint16_t rl = table_->recordLength();
@@ -78,6 +82,7 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
     uint32_t count = std::min(perChunk, n - first + 1);
     table_->readRecords(first, count, chunk);
     for (uint32_t i = 0; i < count; ++i) {
+      workTick();
       RecordNames names(*this, chunk.data() + static_cast<size_t>(i) * rl);
       Value v = expr.eval(names);
       if (!shaped) {
