@@ -56,8 +56,20 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
 
   KategoriOutcome out;
   presentNow(ctx);  // the start key's echo stays in view during the passes
-  kategoriPassOne(ctx);
-  kategoriPassTwo(ctx, out.codeCounts);
+  KategoriPassState state(options);
+  try {
+    kategoriPassOne(ctx, state);
+    kategoriPassTwo(ctx, state);
+  } catch (const KategoriLockGivenUp& g) {
+    ws.commitAll();  // what was written so far stays
+    ws.unlock();
+    out.inUseMessage = g.message;
+    out.lockGivenUp = true;
+    return out;
+  }
+  out.codeCounts = std::move(state.codeCounts);
+  out.items = state.items;
+  out.changed = state.changed;
 
   ws.commitAll();
   screen.say(10, 10, kCompletionLine);
