@@ -15,6 +15,7 @@ class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(AnsiTerminal& term) : term_(term) {}
   void present(const Screen& screen) override { term_.present(screen); }
+  void bell() override { term_.bell(); }
 
  private:
   AnsiTerminal& term_;

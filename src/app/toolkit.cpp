@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/version.h"
+#include "platform/keys/keyboard.h"
 #include "app/literal_args.h"
 #include "app/toolkit_options.h"
 #include "platform/runtime/routines.h"
@@ -27,8 +29,8 @@ const char* kHelp =
     "      tables open shared by default. Tables and indexes are looked up in the\n"
     "      current folder. With a terminal on standard input and output the\n"
     "      routines draw on the 25x80 console; otherwise they run headless.\n"
-    "  toolkit --help\n"
-    "      This text.\n"
+    "  toolkit --help | --version\n"
+    "      This text, or the program's version.\n"
     "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
     "ended the program.\n";
 
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     std::string opts = pos::toolkitOptionsHelp();
     if (!opts.empty()) std::fprintf(a.empty() ? stderr : stdout, "Options of call:\n%s", opts.c_str());
     return a.empty() ? 2 : 0;
+  }
+  if (a[0] == "--version") {
+    std::printf("toolkit %s\n", pos::kVersion);
+    return 0;
   }
   if (a[0] == "list") {
     pos::Registry reg;
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
   ctx.vars.declarePublic("NO_LYR", 0);
   ctx.settings.dateFormat = "dd/mm/yyyy";
   ctx.settings.defaultOpenMode = pos::OpenMode::Shared;
+  for (int k : opts.keys) ctx.keys->put(k);
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },

@@ -19,6 +19,7 @@ struct ToolkitCall {
 
 struct ToolkitOptions {
   std::vector<ToolkitCall> calls;
+  std::vector<int> keys;  // --keys: typed ahead, before the first call
 };
 
 // Parses the words after `call`; an error text when they are off.

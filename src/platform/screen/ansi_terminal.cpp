@@ -189,6 +189,10 @@ void AnsiTerminal::restore() noexcept {
 
 int AnsiTerminal::wakeFd() const { return gWake[0]; }
 
+void AnsiTerminal::bell() {
+  if (gTaken) sink_->write("\a");
+}
+
 void AnsiTerminal::present(const Screen& screen) {
   last_ = &screen;
   serviceSignals();

@@ -37,6 +37,8 @@ class AnsiTerminal {
   // Handles pending signals, then draws what changed. The screen must stay
   // alive while the terminal may redraw it (resize, continue).
   void present(const Screen& screen);
+  // Rings the terminal's bell.
+  void bell();
   // Handles what signals asked for since the last call (quit, redraw, size).
   void serviceSignals();
   // Readable when a signal is waiting for serviceSignals().

@@ -14,6 +14,8 @@ class Display {
   virtual ~Display() = default;
   // Shows the screen as it stands now; unchanged cells cost nothing.
   virtual void present(const Screen& screen) = 0;
+  // Rings the terminal's bell (BELL without a sound device).
+  virtual void bell() {}
 };
 
 // Keeps a copy of the screen at every present that changed something, so
@@ -40,7 +42,9 @@ class RecordingDisplay : public Display {
     f.cursorShape = screen.cursorShape();
     frames.push_back(std::move(f));
   }
+  void bell() override { ++bells; }
   std::vector<Frame> frames;
+  int bells = 0;
 
  private:
   uint64_t lastGeneration_ = 0;

@@ -42,6 +42,7 @@ class PacedDisplay : public Display, public WorkObserver {
   PacedDisplay& operator=(const PacedDisplay&) = delete;
 
   void present(const Screen& screen) override;
+  void bell() override { inner_.bell(); }
   bool onWork(bool starting) override;
 
   uint64_t frames() const { return frames_; }  // presents that reached the inner display
