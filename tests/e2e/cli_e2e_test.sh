@@ -68,6 +68,18 @@ row "   ... names the record it waited for" 2 "record 1 of MASTPOS is locked by 
 row "   ... and past 10 s says so once" 2 "(10 s so far); still waiting" \
   "$kategori" --unattended --max-wait 11
 [ "$(grep -c "still waiting" <<<"$out")" = 1 ] || { echo "FAIL: the long wait named $(grep -c "still waiting" <<<"$out") times"; fails=$((fails + 1)); }
+# SIGTERM during the lock wait: the run ends at once, not at the next attempt.
+"$kategori" --unattended >/dev/null 2>&1 </dev/null &
+pid=$!
+sleep 1.5
+t0=$(($(date +%s%N) / 1000000))
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+elapsed=$(($(date +%s%N) / 1000000 - t0))
+cases=$((cases + 1))
+[ "$status" = 143 ] && ((elapsed <= 500)) ||
+  { echo "FAIL: SIGTERM during a lock wait: status $status after ${elapsed} ms"; fails=$((fails + 1)); }
 release
 row "unattended" 0 "of 200 items changed" "$kategori" --unattended
 [[ "$(head -1 <<<"$out")" =~ ^[0-9]+\ of\ 200\ items\ changed$ ]] ||

@@ -76,6 +76,28 @@ echo "unattended, 1,000,000 items: SIGTERM to exit in ${elapsed} ms, status $sta
 python3 "$here/shop_whole.py" "$rules" "$work/big.before" "$work/big" || { echo "FAIL: big shop not whole"; exit 1; }
 sound_after "$work/big" "unattended"
 
+echo "--- SIGTERM during an index build of 1,000,000 records"
+(cd "$work/big" && exec "$dbftool" index MASTPOS "M_NAMA+M_URT" BYNAME) &
+pid=$!
+sleep 0.3
+if kill -0 "$pid" 2>/dev/null; then
+  t0=$(now_ms)
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  elapsed=$(($(now_ms) - t0))
+  echo "index build: SIGTERM to exit in ${elapsed} ms, status $status"
+  [ "$status" = 143 ] || [ "$status" = 0 ] || { echo "FAIL: index build status $status"; exit 1; }
+  ((elapsed <= limit_ms)) || { echo "FAIL: the index build took ${elapsed} ms to end"; exit 1; }
+  # Ended while reading or sorting: no index written; or after the write: a sound one.
+  if [ -e "$work/big/BYNAME.ntx" ]; then
+    (cd "$work/big" && "$dbftool" check MASTPOS BYNAME >/dev/null) || { echo "FAIL: BYNAME.ntx half written"; exit 1; }
+  fi
+else
+  wait "$pid"
+  echo "index build: done within 0.3 s, nothing to stop"
+fi
+
 echo "--- the start key's echo during the passes, then SIGTERM, on 400,000 items"
 start_session "$work/mid" LANG=C.UTF-8 TERM=xterm-256color -- \
   bash -c 'echo before-kategori; "$0"; echo "status=$?"; exec sleep 600' "$kategori"
