@@ -63,7 +63,7 @@ struct Request {
   std::string typed(const std::string& s) const {
     std::string error;
     auto t = text.take(s, &error);
-    if (!t) throw Usage(error);
+    if (!t) throw Usage(error + " (--raw passes bytes as typed)");
     return *t;
   }
 };

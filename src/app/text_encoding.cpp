@@ -4,15 +4,24 @@
 
 #include <clocale>
 #include <cstring>
+#include <string>
 
 #include "platform/screen/cp437.h"
 
 namespace pos {
 
 bool environmentIsUtf8() {
-  if (!std::setlocale(LC_CTYPE, "")) return false;
-  const char* set = nl_langinfo(CODESET);
-  return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+  // Looked at, then put back: the engine's character classes stay those of
+  // the "C" locale whatever the environment says.
+  const char* was = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = was ? was : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* set = nl_langinfo(CODESET);
+    utf8 = set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
 }
 
 std::string cp437ToUtf8(std::string_view stored) {
@@ -53,7 +62,7 @@ std::optional<std::string> TextCodec::take(std::string_view s, std::string* erro
     if (byte < 0) {
       if (error)
         *error = "\"" + std::string(s.substr(i, size_t(len))) +
-                 "\" has no code page 437 form (--raw passes bytes as typed)";
+                 "\" has no code page 437 form";
       return std::nullopt;
     }
     out += char(byte);

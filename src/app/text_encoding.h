@@ -10,7 +10,7 @@
 namespace pos {
 
 // True when the locale of the environment (LC_ALL, LC_CTYPE, LANG) is UTF-8.
-// Sets the program's LC_CTYPE from the environment.
+// The program's own locale is left as it was.
 bool environmentIsUtf8();
 
 class TextCodec {

@@ -11,6 +11,7 @@
 #include "app/version.h"
 #include "platform/keys/keyboard.h"
 #include "app/literal_args.h"
+#include "app/text_encoding.h"
 #include "app/toolkit_options.h"
 #include "platform/runtime/routines.h"
 
@@ -63,6 +64,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "toolkit: %s (try toolkit --help)\n", err->c_str());
     return 2;
   }
+  // Text arguments typed in UTF-8 are taken as the code page 437 the
+  // routines and tables use, and text results are shown as characters.
+  const pos::TextCodec text(pos::environmentIsUtf8());
+  for (auto& c : opts.calls) {
+    for (auto& v : c.args) {
+      if (!v.isChar()) continue;
+      std::string error;
+      auto stored = text.take(v.str(), &error);
+      if (!stored) {
+        std::fprintf(stderr, "toolkit: %s argument: %s\n", c.name.c_str(), error.c_str());
+        return 2;
+      }
+      v = pos::Value(*stored);
+    }
+  }
   const auto& calls = opts.calls;
   {
     pos::Registry reg;
@@ -86,7 +102,7 @@ int main(int argc, char** argv) {
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
                                 [] { return pos::Value(); });
-    results.push_back(c.name + " = " + pos::toLiteral(v));
+    results.push_back(c.name + " = " + text.show(pos::toLiteral(v)));
   }
   rt->present();
   rt->shutdown();
