@@ -98,15 +98,27 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText) {
   std::string given = withExtension(name, ".ntx");
   std::string why;
   std::unique_ptr<File> file;
-  if (auto existing = ws_.fs().resolve(given)) {
-    file = ws_.fs().open(*existing, OpenAccess::ReadWrite, &why);
+  const bool created = !ws_.fs().resolve(given);
+  if (!created) {
+    file = ws_.fs().open(*ws_.fs().resolve(given), OpenAccess::ReadWrite, &why);
   } else {
     file = ws_.fs().openOrCreate(given, &why);
   }
   if (!file) {
     throw RtError("Cannot create index " + given + ": " + why, "create index", given, true, true);
   }
-  NtxIndex::build(*file, exprText, shape.decimals, *keys);
+  {
+    // A quit signal during the sort ends the program before anything is
+    // written: an old index stays as it was, and a new, still empty file goes.
+    struct HookGuard {
+      int hook;
+      ~HookGuard() {
+        if (hook >= 0) removeExitHook(hook);
+      }
+    } guard{created ? addExitHook([&fs = ws_.fs(), given] { fs.remove(given); }) : -1};
+    NtxIndex::build(*file, exprText, shape.decimals, *keys);
+  }
+  actOnQuitSignal();  // a signal that came while the tree was written
 }
 
 }  // namespace pos

@@ -33,7 +33,7 @@ std::vector<SortRec> sortedOrder(const NtxKeyList& list) {
   const size_t rest = keySize > 8 ? keySize - 8u : 0u;
   // The sort is the longest part of a build and writes nothing: a quit
   // signal may end it (interrupt.h). The tree is written without ticks, so an
-  // index is never left half written; the signal is acted on after it.
+  // index is never left half written; the caller acts on a signal after it.
   std::sort(recs.begin(), recs.end(), [&](const SortRec& a, const SortRec& b) {
     workTick();
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -197,7 +197,6 @@ void NtxIndex::build(File& file, std::string_view expression, uint16_t decimals,
   encodeHeader(h, header.data());
   file.writeAt(0, header.data(), kPageSize);
   file.truncate(size);
-  actOnQuitSignal();
 }
 
 }  // namespace pos
