@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: scripts/build.sh [release|asan]
+# Configures and builds one configuration: scripts/build.sh [release|asan] [TARGET...]
+# Without targets everything is built (programs, tests, benchmarks); with
+# `programs` only kategori, toolkit and dbftool. Prints the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 case "$kind" in
   release) dir="$root/build" opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_WERROR=ON) ;;
   asan) dir="$root/build-asan" opts=(-DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON -DPOS_WERROR=ON) ;;
-  *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
+  *) echo "usage: $0 [release|asan] [programs | TARGET...]" >&2; exit 2 ;;
 esac
+shift || true
+targets=()
+for t in "$@"; do
+  if [ "$t" = programs ]; then targets+=(kategori toolkit dbftool); else targets+=("$t"); fi
+done
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
-ninja -C "$dir" -j"$(nproc)" >&2
+ninja -C "$dir" -j"$(nproc)" "${targets[@]}" >&2
 echo "$dir"

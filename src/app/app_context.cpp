@@ -4,6 +4,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/runtime/routines.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
@@ -78,12 +79,18 @@ namespace {
 
 class HeadlessRuntime : public BaseRuntime {
  public:
+  // Quit signals end the run at the next interrupt point (interrupt.h), with
+  // pending table writes done, instead of wherever they fall.
   HeadlessRuntime()
       : keys_(clock), errors_([this] { return ctx.vars.callChain(); }) {
+    catchQuitSignals();
     initKeys(keys_);
     initTables(errors_);
   }
-  ~HeadlessRuntime() override { closeTables(); }
+  ~HeadlessRuntime() override {
+    closeTables();
+    releaseQuitSignals();
+  }
 
  private:
   NoKeys keys_;

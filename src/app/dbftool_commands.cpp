@@ -1,16 +1,21 @@
 #include "app/dbftool_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "app/text_encoding.h"
+#include "app/version.h"
 #include "batch/demo_shop.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/expr/expression.h"
 #include "platform/table/lock_layout.h"
 #include "platform/table/ntx/ntx_format.h"
@@ -32,17 +37,108 @@ struct Usage : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+std::string lowerAscii(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool hasExt(std::string_view name, std::string_view ext) {
+  return name.size() > ext.size() && lowerAscii(std::string(name.substr(name.size() - ext.size()))) == ext;
+}
+
 std::string stripExt(std::string_view name, std::string_view ext) {
   std::string n(name);
-  if (n.size() > ext.size()) {
-    std::string tail = n.substr(n.size() - ext.size());
-    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (tail == ext) n.resize(n.size() - ext.size());
-  }
+  if (hasExt(n, ext)) n.resize(n.size() - ext.size());
   return n;
 }
 
 std::string rebuildHint(const std::string& table, const std::string& ntx, File& f);
+
+// What a command was given: the words after its name, its options and how
+// text is shown and taken.
+struct Request {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;  // "--index" -> "MASTPOS2", "--csv" -> ""
+  TextCodec text{false};
+  bool has(const std::string& o) const { return options.count(o) != 0; }
+  const std::string* value(const std::string& o) const {
+    auto it = options.find(o);
+    return it == options.end() ? nullptr : &it->second;
+  }
+  // A typed argument (key, expression) as the tables store text.
+  std::string typed(const std::string& s) const {
+    std::string error;
+    auto t = text.take(s, &error);
+    if (!t) throw Usage(error + " (--raw passes bytes as typed)");
+    return *t;
+  }
+};
+
+class FieldNames : public NameResolver {
+ public:
+  explicit FieldNames(Workspace& ws) : ws_(ws) {}
+  std::optional<Value> lookup(std::string_view, std::string_view name) override {
+    return ws_.area(ws_.current())->findField(name);
+  }
+
+ private:
+  Workspace& ws_;
+};
+
+// --- output formats of records
+
+std::string csvField(std::string_view s) {
+  if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// Stored bytes for JSON, which is UTF-8: the characters they stand for, or
+// with --raw each byte from 0x80 up as \u00XX.
+std::string jsonText(std::string_view stored, bool raw) {
+  if (!raw) return jsonString(cp437ToUtf8(stored));
+  std::string out = "\"";
+  for (char ch : stored) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      const std::string one = jsonString(std::string_view(&ch, 1));
+      out += one.substr(1, one.size() - 2);
+    }
+  }
+  return out + "\"";
+}
+
+enum class Format { Tsv, Csv, Json };
 
 class Tool {
  public:
@@ -56,74 +152,177 @@ class Tool {
   }
 
   std::string tablePath(const std::string& table) {
-    auto p = realFileSystem().resolve(stripExt(table, ".dbf") + ".dbf");
-    if (!p) throw RtError("File not found: " + stripExt(table, ".dbf") + ".dbf");
+    const std::string name = stripExt(table, ".dbf") + ".dbf";
+    auto p = realFileSystem().resolve(name);
+    if (!p) throw RtError(notFoundText(name));
     return *p;
   }
 
   std::string indexPath(const std::string& ntx) {
-    auto p = realFileSystem().resolve(stripExt(ntx, ".ntx") + ".ntx");
-    if (!p) throw RtError("File not found: " + stripExt(ntx, ".ntx") + ".ntx");
+    const std::string name = stripExt(ntx, ".ntx") + ".ntx";
+    auto p = realFileSystem().resolve(name);
+    if (!p) throw RtError(notFoundText(name));
     return *p;
   }
 
+  std::unique_ptr<File> openFile(const std::string& path, OpenAccess access) {
+    std::string why;
+    auto f = realFileSystem().open(path, access, &why);
+    if (!f) throw RtError("Cannot open " + path + ": " + why);
+    return f;
+  }
+
   int firstByte(const std::string& table) {
-    std::string why = "empty file";
-    auto f = realFileSystem().open(tablePath(table), OpenAccess::Read, &why);
+    auto f = openFile(tablePath(table), OpenAccess::Read);
     unsigned char b = 0;
-    if (!f || f->readAt(0, &b, 1) != 1) throw RtError("Cannot read " + tablePath(table) + ": " + why);
+    if (f->readAt(0, &b, 1) != 1) throw RtError("Cannot read " + f->path() + ": the file is empty");
     return b;
   }
 
-  // Record number, deletion flag and the stored text of each field.
-  std::string dumpLine() {
+  // The stored text of each field of the current record.
+  std::vector<std::string> storedFields() {
     const std::string& rec = ws_.area(ws_.current())->recordBytes();
-    std::string line = std::to_string(ws_.recno()) + "\t" + (ws_.deleted() ? "*" : " ");
+    std::vector<std::string> out;
     size_t at = 1;
     for (const auto& f : ws_.fields()) {
-      line += "\t";
-      if (at < rec.size()) line += rec.substr(at, f.length);
+      out.push_back(at < rec.size() ? rec.substr(at, f.length) : std::string());
       at += f.length;
     }
-    return line;
+    return out;
   }
 
-  void dumpHeader() {
-    std::string line = "RECNO\tDEL";
-    for (const auto& f : ws_.fields()) line += "\t" + f.name;
-    std::puts(line.c_str());
+  void header(Format fmt) {
+    if (fmt == Format::Json) return;
+    const char* sep = fmt == Format::Csv ? "," : "\t";
+    std::string line = std::string("RECNO") + sep + "DEL";
+    for (const auto& f : ws_.fields()) line += sep + f.name;
+    line += fmt == Format::Csv ? "\r\n" : "\n";
+    std::fputs(line.c_str(), stdout);
   }
 
-  int info(const std::string& table) {
+  // One record: TSV (record number, '*' when deleted, each field's stored
+  // text), CSV (the same, RFC 4180) or a JSON object.
+  void record(Format fmt, const Request& rq, bool first = false) {
+    const std::vector<std::string> values = storedFields();
+    const auto fields = ws_.fields();
+    std::string line;
+    if (fmt == Format::Json) {
+      line = std::string(first ? "" : ",\n") + "  {\"recno\": " + std::to_string(ws_.recno()) +
+             ", \"deleted\": " + (ws_.deleted() ? "true" : "false");
+      for (size_t i = 0; i < fields.size(); ++i)
+        line += ", " + jsonString(fields[i].name) + ": " + jsonText(values[i], rq.has("--raw"));
+      line += "}";
+    } else if (fmt == Format::Csv) {
+      line = std::to_string(ws_.recno()) + "," + (ws_.deleted() ? "*" : "");
+      for (const auto& v : values) line += "," + csvField(rq.text.show(v));
+      line += "\r\n";
+    } else {
+      line = std::to_string(ws_.recno()) + "\t" + (ws_.deleted() ? "*" : " ");
+      for (const auto& v : values) line += "\t" + rq.text.show(v);
+      line += "\n";
+    }
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+
+  // Index files of the table's folder whose key expression can be worked
+  // out on this table's records: "NAME.ntx (EXPR)".
+  std::vector<std::string> fittingIndexes(const std::string& tablePath, const Request& rq) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names, out;
+    std::error_code ec;
+    const fs::path dir = fs::path(tablePath).parent_path().empty() ? fs::path(".") : fs::path(tablePath).parent_path();
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (hasExt(e.path().filename().string(), ".ntx")) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    FieldNames fields(ws_);
+    ws_.goTop();  // the first record, or the blank one of an empty table
+    for (const auto& path : names) {
+      try {
+        auto idx = NtxIndex::open(realFileSystem().open(path, OpenAccess::Read));
+        if (!idx) continue;
+        const Expression expr = Expression::parse(idx->header().expression);
+        expr.eval(fields);
+        out.push_back(fs::path(path).filename().string() + " (" + rq.text.show(idx->header().expression) + ")");
+      } catch (const std::exception&) {
+        // another table's index, or not readable: not this table's
+      }
+    }
+    return out;
+  }
+
+  int tableInfo(const std::string& table, const Request& rq) {
     const int b = firstByte(table);
+    const std::string path = tablePath(table);
     openTable(table);
-    std::printf("table: %s\nrecords: %u\nfirst byte: 0x%02X (%s)\nfields:\n", tablePath(table).c_str(),
-                ws_.recCount(), b, (b == 0x1A || b == 0x04) ? "marked" : "not marked");
+    const DbfHeader& h = ws_.area(ws_.current())->table()->header();
+    const uint32_t count = ws_.recCount();
+    uint32_t deleted = 0;
+    for (uint32_t r = 1; r <= count; ++r) {
+      workTick();
+      ws_.go(r);
+      if (ws_.deleted()) ++deleted;
+    }
+    char date[32] = "never";
+    if (h.year > 0) std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
+    std::printf("table: %s\nrecords: %u\ndeleted records: %u\nlast update: %s\n"
+                "first byte: 0x%02X (%s)\nfields:\n",
+                path.c_str(), count, deleted, date, b,
+                (b == 0x1A || b == 0x04) ? "marked" : "not marked");
     for (const auto& f : ws_.fields())
       std::printf("  %-10s %c %4u %2u\n", f.name.c_str(), f.type, unsigned(f.length),
                   unsigned(f.decimals));
+    const auto indexes = fittingIndexes(path, rq);
+    std::printf("indexes in its folder that fit it:%s\n", indexes.empty() ? " none" : "");
+    for (const auto& i : indexes) std::printf("  %s\n", i.c_str());
     return 0;
   }
 
-  int dump(const std::string& table, const std::string* index) {
+  int indexInfo(const std::string& ntx, const Request& rq) {
+    const std::string path = indexPath(ntx);
+    auto idx = NtxIndex::open(openFile(path, OpenAccess::Read));
+    const NtxHeaderInfo& h = idx->header();
+    std::vector<NtxEntry> entries;
+    auto file = openFile(path, OpenAccess::Read);
+    const std::vector<std::string> faults = checkNtxStructure(*file, &entries);
+    std::printf("index: %s\nkey expression: %s\nkey length: %u\ndecimals: %u\nunique: %s\n"
+                "entries: %zu\nupdate counter: %u\n",
+                path.c_str(), rq.text.show(h.expression).c_str(), unsigned(h.keySize),
+                unsigned(h.decimals), h.unique ? "yes" : "no", entries.size(), unsigned(h.counter));
+    if (!faults.empty()) {
+      std::printf("faults: %zu, the first: %s\n", faults.size(), faults[0].c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  int dump(const std::string& table, const Request& rq) {
+    const Format fmt = rq.has("--json") ? Format::Json : rq.has("--csv") ? Format::Csv : Format::Tsv;
     openTable(table);
-    if (index) {
+    if (auto index = rq.value("--index")) {
       ws_.addIndex(stripExt(*index, ".ntx"));
       ws_.verifyIndexes();
     }
-    dumpHeader();
-    for (ws_.goTop(); !ws_.eof(); ws_.skip(1)) std::puts(dumpLine().c_str());
+    header(fmt);
+    if (fmt == Format::Json) std::fputs("[\n", stdout);
+    bool first = true;
+    for (ws_.goTop(); !ws_.eof(); ws_.skip(1)) {
+      workTick();
+      record(fmt, rq, first);
+      first = false;
+    }
+    if (fmt == Format::Json) std::fputs(first ? "]\n" : "\n]\n", stdout);
     return 0;
   }
 
-  int seek(const std::string& table, const std::string& index, const std::string& key) {
+  int seek(const std::string& table, const std::string& index, const std::string& key,
+           const Request& rq) {
     openTable(table);
     ws_.addIndex(stripExt(index, ".ntx"));
-    if (!ws_.seek(Value(key))) {
+    if (!ws_.seek(Value(rq.typed(key)))) {
       std::fputs("not found\n", stderr);
       return 1;
     }
-    std::puts(dumpLine().c_str());
+    record(Format::Tsv, rq);
     return 0;
   }
 
@@ -134,12 +333,12 @@ class Tool {
     return 0;
   }
 
-  int check(const std::string& table, const std::string& ntx);
+  int check(const std::string& table, const std::string& ntx, const Request& rq);
 
   int mark(const std::string& table, bool on) {
-    auto f = realFileSystem().open(tablePath(table), OpenAccess::ReadWrite);
+    auto f = openFile(tablePath(table), OpenAccess::ReadWrite);
     unsigned char b = 0;
-    if (!f || f->readAt(0, &b, 1) != 1) throw RtError("Cannot open " + table + " for writing");
+    if (f->readAt(0, &b, 1) != 1) throw RtError("Cannot read " + f->path() + ": the file is empty");
     if (f->conflicts(locks::kOpenModeOffset, locks::kOpenModeLength, LockKind::Shared))
       throw RtError(table + " is held exclusively by another program; left as it is");
     if (b != 0x03 && b != 0x04 && b != 0x1A) {
@@ -158,32 +357,28 @@ class Tool {
   Workspace ws_;
 };
 
-class FieldNames : public NameResolver {
- public:
-  explicit FieldNames(Workspace& ws) : ws_(ws) {}
-  std::optional<Value> lookup(std::string_view, std::string_view name) override {
-    return ws_.area(ws_.current())->findField(name);
-  }
-
- private:
-  Workspace& ws_;
-};
-
-int Tool::check(const std::string& table, const std::string& ntx) {
-  auto file = realFileSystem().open(indexPath(ntx), OpenAccess::Read);
-  if (!file) throw RtError("Cannot open " + ntx);
+int Tool::check(const std::string& table, const std::string& ntx, const Request& rq) {
+  const std::string path = indexPath(ntx);
+  auto file = openFile(path, OpenAccess::Read);
   std::vector<NtxEntry> entries;
   std::vector<std::string> faults = checkNtxStructure(*file, &entries);
   if (faults.empty()) {
-    auto idx = NtxIndex::open(realFileSystem().open(indexPath(ntx), OpenAccess::Read));
+    auto idx = NtxIndex::open(openFile(path, OpenAccess::Read));
     const NtxHeaderInfo hdr = idx->header();
-    const Expression expr = Expression::parse(hdr.expression);
+    Expression expr = [&] {
+      try {
+        return Expression::parse(hdr.expression);
+      } catch (const RtError& e) {
+        throw RtError("Index " + path + ": " + e.description);
+      }
+    }();
     openTable(table);
     const uint32_t count = ws_.recCount();
     std::vector<uint32_t> seen(size_t(count) + 1, 0);
     FieldNames names(ws_);
     bool keysReadable = true;
     for (const auto& e : entries) {
+      workTick();
       if (e.recno < 1 || e.recno > count) {
         faults.push_back("entry for record " + std::to_string(e.recno) + " beyond the table's " +
                          std::to_string(count) + " records");
@@ -200,8 +395,8 @@ int Tool::check(const std::string& table, const std::string& ntx) {
         break;
       }
       if (want != e.key)
-        faults.push_back("record " + std::to_string(e.recno) + ": key \"" + e.key +
-                         "\" but the expression gives \"" + want + "\"");
+        faults.push_back("record " + std::to_string(e.recno) + ": key \"" + rq.text.show(e.key) +
+                         "\" but the expression gives \"" + rq.text.show(want) + "\"");
     }
     for (uint32_t r = 1; keysReadable && r <= count; ++r) {
       if (seen[r] == 0) faults.push_back("record " + std::to_string(r) + " has no entry");
@@ -234,27 +429,6 @@ std::string rebuildHint(const std::string& table, const std::string& ntx, File& 
   return "rebuild it with: dbftool index " + table + " '" + expr + "' " + ntx + " --force";
 }
 
-// Words that begin with "-" are options everywhere, never names: an
-// unknown one is refused before anything is touched.
-void refuseUnknownOptions(const std::vector<std::string>& a) {
-  for (size_t i = 1; i < a.size(); ++i) {
-    const std::string& w = a[i];
-    if (w.empty() || w[0] != '-') continue;
-    if (w == "--items" || w == "--seed") {
-      ++i;  // its value
-      continue;
-    }
-    if (w == "--index" || w == "--force") continue;
-    throw Usage("unknown option \"" + w + "\" for " + a[0]);
-  }
-}
-
-// Takes --force out of the arguments; true when it was there.
-bool takeForce(std::vector<std::string>& a) {
-  const auto n = std::erase(a, std::string("--force"));
-  return n > 0;
-}
-
 // The demo shop replaces files: never a shop's tables unless asked, and
 // never one that another program holds exclusively.
 void checkDemoFolder(const std::string& dir, bool force) {
@@ -276,50 +450,207 @@ void checkDemoFolder(const std::string& dir, bool force) {
   }
 }
 
-void need(const std::vector<std::string>& a, size_t n) {
-  if (a.size() != n) throw Usage("wrong number of arguments for \"" + a[0] + "\"");
+// A whole number in [lo, hi] for an option, or a Usage error saying why not.
+long wholeNumber(const std::string& option, const std::string& text, long lo, long hi) {
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits)
+    throw Usage(option + " needs a whole number, not \"" + text + "\"");
+  if (text.size() > 10 || std::stol(text) < lo || std::stol(text) > hi)
+    throw Usage(option + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + text);
+  return std::stol(text);
+}
+
+// --- the commands, one row each: the help texts and the parser come from here
+
+struct OptionDef {
+  const char* name;   // "--index"
+  const char* value;  // "NTX", or "" for a switch
+};
+
+struct CommandDef {
+  const char* name;
+  const char* args;     // what follows the name, for the usage lines
+  const char* summary;  // for dbftool --help, lines after the first indented
+  const char* details;  // the rest of dbftool COMMAND --help
+  size_t minWords, maxWords;
+  std::vector<OptionDef> options;
+  int (*run)(Tool&, const Request&);
+};
+
+const std::vector<CommandDef>& commands() {
+  static const std::vector<CommandDef> table = {
+      {"info", "TABLE | INDEX.ntx",
+       "a table: fields, record and deleted counts, last update, first byte and\n"
+       "mark, the index files of its folder that fit it; an index (.ntx): key\n"
+       "expression, key length, unique flag, entries, update counter",
+       "A name ending in .ntx is an index; any other a table (.dbf added).\n"
+       "Exit status 1 when an index's structure has faults (dbftool check).\n",
+       1, 1, {},
+       [](Tool& t, const Request& rq) {
+         const std::string& name = rq.words[0];
+         if (hasExt(name, ".ntx")) return t.indexInfo(name, rq);
+         return t.tableInfo(name, rq);
+       }},
+      {"dump", "TABLE [--index NTX] [--csv | --json]",
+       "every record: a header line, then record number, '*' when deleted and\n"
+       "each field's stored text, tab-separated; in record or index order",
+       "  --index NTX   in the order of this index\n"
+       "  --csv         RFC 4180: comma-separated, quoted where needed, CRLF line\n"
+       "                ends, a header row RECNO,DEL,fields; DEL is * when deleted\n"
+       "  --json        an array of objects {\"recno\", \"deleted\", FIELD: text}\n",
+       1, 1, {{"--index", "NTX"}, {"--csv", ""}, {"--json", ""}},
+       [](Tool& t, const Request& rq) {
+         if (rq.has("--csv") && rq.has("--json")) throw Usage("--csv and --json exclude each other");
+         return t.dump(rq.words[0], rq);
+       }},
+      {"seek", "TABLE NTX KEY",
+       "the first entry whose key begins with KEY, as a dump line; \"not found\"\n"
+       "and status 1 when there is none",
+       "KEY is text as typed; under a UTF-8 locale its characters are taken as\n"
+       "their code page 437 bytes (\"Ü\" is 0x9A), unless --raw.\n",
+       3, 3, {},
+       [](Tool& t, const Request& rq) { return t.seek(rq.words[0], rq.words[1], rq.words[2], rq); }},
+      {"index", "TABLE EXPR OUT [--force]",
+       "build index OUT(.ntx) on the key expression EXPR; never over a table,\n"
+       "and over an index on another key only with --force",
+       "The table is read shared; OUT is written under the index lock.\n"
+       "  --force   replace an index whose key expression differs from EXPR\n",
+       3, 3, {{"--force", ""}},
+       [](Tool& t, const Request& rq) {
+         return t.index(rq.words[0], rq.typed(rq.words[1]), rq.words[2], rq.has("--force"));
+       }},
+      {"check", "TABLE NTX",
+       "verify an index against its table; status 0 when sound, otherwise the\n"
+       "faults and status 1",
+       "Checks the page structure, the order of the keys, and that every record\n"
+       "has exactly one entry whose key the expression gives.\n",
+       2, 2, {},
+       [](Tool& t, const Request& rq) { return t.check(rq.words[0], rq.words[1], rq); }},
+      {"mark", "TABLE",
+       "set the first-byte mark (0x1A)",
+       "Only a first byte of 0x03, 0x04 or 0x1A is changed; others give status 1.\n",
+       1, 1, {},
+       [](Tool& t, const Request& rq) { return t.mark(rq.words[0], true); }},
+      {"unmark", "TABLE",
+       "clear the first-byte mark (0x03)",
+       "Only a first byte of 0x03, 0x04 or 0x1A is changed; others give status 1.\n",
+       1, 1, {},
+       [](Tool& t, const Request& rq) { return t.mark(rq.words[0], false); }},
+      {"demo", "DIR [--items N] [--seed S] [--force]",
+       "write the demo shop (tables and indexes) into DIR; a folder that\n"
+       "already holds tables or indexes only with --force",
+       "  --items N   items in MASTPOS (1 to 10,000,000; the default shop without)\n"
+       "  --seed S    another shop of the same size\n"
+       "  --force     replace the tables and indexes of DIR (never a table that\n"
+       "              another program holds exclusively)\n",
+       1, 1, {{"--items", "N"}, {"--seed", "S"}, {"--force", ""}},
+       [](Tool&, const Request& rq) {
+         checkDemoFolder(rq.words[0], rq.has("--force"));
+         long items = -1;
+         unsigned seed = 1;
+         if (auto v = rq.value("--items")) items = wholeNumber("--items", *v, 1, 10'000'000);
+         if (auto v = rq.value("--seed")) seed = unsigned(wholeNumber("--seed", *v, 0, 4'294'967'295));
+         writeDemoShop(realFileSystem(), rq.words[0], items, seed);
+         return 0;
+       }},
+  };
+  return table;
+}
+
+const CommandDef* findCommand(const std::string& name) {
+  for (const auto& c : commands())
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::string commandHelp(const CommandDef& c) {
+  std::string s = std::string("Usage: dbftool ") + c.name + " " + c.args + " [--raw]\n\n";
+  std::string summary = c.summary;
+  s += char(std::toupper(static_cast<unsigned char>(summary[0]))) + summary.substr(1) + ".\n";
+  if (*c.details) s += std::string("\n") + c.details;
+  s += "\n  --raw   bytes as stored and as typed, whatever the locale\n"
+       "  --help  this text\n";
+  return s;
+}
+
+// Words after the command: positional words and the command's options. Only
+// words starting with "--" are read as options.
+Request parseRequest(const CommandDef& c, const std::vector<std::string>& a, bool utf8) {
+  Request rq;
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string& w = a[i];
+    // Words that begin with "-" are options, never names: a folder or table
+    // called "--help" is never made or touched by mistake.
+    if (w.size() > 1 && w[0] == '-') {
+      if (w == "--raw") {
+        rq.options[w] = "";
+        continue;
+      }
+      const OptionDef* o = nullptr;
+      for (const auto& d : c.options)
+        if (w == d.name) o = &d;
+      if (!o) throw Usage("unknown option \"" + w + "\" for " + c.name);
+      if (*o->value) {
+        if (i + 1 >= a.size()) throw Usage(w + " needs a value: " + o->value);
+        rq.options[w] = a[++i];
+      } else {
+        rq.options[w] = "";
+      }
+      continue;
+    }
+    rq.words.push_back(w);
+  }
+  if (rq.words.size() < c.minWords || rq.words.size() > c.maxWords)
+    throw Usage(std::string(c.name) + " takes " + c.args);
+  rq.text = TextCodec(utf8 && !rq.has("--raw"));
+  return rq;
 }
 
 }  // namespace
 
-int runDbftool(const std::vector<std::string>& args) {
+std::string dbftoolHelp() {
+  std::string s =
+      "Usage: dbftool COMMAND ARGS... [--raw]\n"
+      "       dbftool COMMAND --help | dbftool --help | dbftool --version\n"
+      "Tables and indexes are found without regard to letter case; \".dbf\" and\n"
+      "\".ntx\" may be left out. Tables are opened shared and read whatever their\n"
+      "first byte (the file-signature mark is reported and left as it is).\n"
+      "Under a UTF-8 locale text is shown and typed as characters (code page 437\n"
+      "in the files); --raw keeps the bytes.\n\n";
+  for (const auto& c : commands()) {
+    std::string head = std::string("  ") + c.name + " " + c.args;
+    std::string summary = c.summary;
+    std::string indent(4, ' ');
+    size_t at = 0;
+    for (size_t nl; (nl = summary.find('\n', at)) != std::string::npos; at = nl + 1)
+      summary.insert(nl + 1, indent), nl += indent.size();
+    s += head + "\n" + indent + summary + "\n";
+  }
+  s += "\nWords beginning with \"-\" are options, never names.\n"
+       "Exit status: 0 success, 1 a check failed, a file is damaged or a key was\n"
+       "not found, 2 bad arguments or a file that cannot be read or written (the\n"
+       "message says which and why).\n";
+  return s;
+}
+
+int runDbftool(const std::vector<std::string>& a) {
   try {
-    std::vector<std::string> a = args;
-    refuseUnknownOptions(a);
-    const bool force = takeForce(a);
     const std::string& cmd = a[0];
-    if (force && cmd != "demo" && cmd != "index") throw Usage("--force is for demo and index");
-    if (cmd == "demo") {
-      if (a.size() < 2 || a[1].starts_with("-")) throw Usage("demo needs a folder");
-      checkDemoFolder(a[1], force);
-      long items = -1;
-      unsigned seed = 1;
-      for (size_t i = 2; i < a.size(); ++i) {
-        if (a[i] == "--items" && i + 1 < a.size())
-          items = std::stol(a[++i]);
-        else if (a[i] == "--seed" && i + 1 < a.size())
-          seed = unsigned(std::stoul(a[++i]));
-        else
-          throw Usage("unknown option \"" + a[i] + "\" for demo");
+    const CommandDef* c = findCommand(cmd);
+    if (!c) throw Usage("unknown command \"" + cmd + "\"");
+    for (size_t i = 1; i < a.size(); ++i) {
+      if (a[i] == "--help" || a[i] == "-h") {
+        std::fputs(commandHelp(*c).c_str(), stdout);
+        return 0;
       }
-      writeDemoShop(realFileSystem(), a[1], items, seed);
-      return 0;
     }
+    static const bool utf8 = environmentIsUtf8();
+    const Request rq = parseRequest(*c, a, utf8);
     Tool t;
-    if (cmd == "info") return need(a, 2), t.info(a[1]);
-    if (cmd == "dump") {
-      if (a.size() == 2) return t.dump(a[1], nullptr);
-      if (a.size() == 4 && a[2] == "--index") return t.dump(a[1], &a[3]);
-      throw Usage("dump takes TABLE [--index NTX]");
-    }
-    if (cmd == "seek") return need(a, 4), t.seek(a[1], a[2], a[3]);
-    if (cmd == "index") return need(a, 4), t.index(a[1], a[2], a[3], force);
-    if (cmd == "check") return need(a, 3), t.check(a[1], a[2]);
-    if (cmd == "mark") return need(a, 2), t.mark(a[1], true);
-    if (cmd == "unmark") return need(a, 2), t.mark(a[1], false);
-    throw Usage("unknown command \"" + cmd + "\"");
+    return c->run(t, rq);
   } catch (const Usage& u) {
-    std::fprintf(stderr, "dbftool: %s (try dbftool --help)\n", u.what());
+    std::fprintf(stderr, "dbftool: %s (try dbftool %s--help)\n", u.what(),
+                 findCommand(a[0]) ? (a[0] + " ").c_str() : "");
     return 2;
   } catch (const RtError& e) {
     std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
@@ -329,6 +660,11 @@ int runDbftool(const std::vector<std::string>& args) {
     std::fprintf(stderr, "dbftool: %s\n", e.what());
     return 2;
   }
+}
+
+std::string dbftoolCommandHelp(const std::string& command) {
+  const CommandDef* c = findCommand(command);
+  return c ? commandHelp(*c) : std::string();
 }
 
 }  // namespace pos

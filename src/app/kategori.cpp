@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/version.h"
 #include "batch/kategori_dry_run.h"
 #include "batch/kategori_job.h"
 #include "batch/kategori_options.h"
@@ -45,12 +48,25 @@ int dryRun() {
   return 0;
 }
 
-int unattended() {
+int unattended(double maxWait) {
   auto rt = pos::makeAppRuntime(pos::AppMode::Headless);
-  auto result = pos::runKategori(rt->ctx, {.unattended = true});
+  pos::KategoriOptions options{.unattended = true};
+  options.maxWait = maxWait;
+  options.onLongWait = [](const std::string& message) {
+    std::fprintf(stderr, "kategori: %s\n", message.c_str());
+  };
+  auto result = pos::runKategori(rt->ctx, options);
   if (!result.completed) return inUse(result.inUseMessage);
+  out(pos::formatChangedCount(result.changed, result.items));
   out(pos::formatCodeCounts(result.codeCounts));
   return 0;
+}
+
+// The 25x80 screen is drawn with cursor addressing, which a dumb terminal
+// (or none named) does not have.
+bool terminalCanAddress() {
+  const char* term = std::getenv("TERM");
+  return term && *term && std::strcmp(term, "dumb") != 0;
 }
 
 }  // namespace
@@ -65,13 +81,16 @@ int main(int argc, char** argv) try {
     case pos::KategoriMode::Help:
       out(pos::kategoriHelp());
       return 0;
+    case pos::KategoriMode::Version:
+      std::printf("kategori %s\n", pos::kVersion);
+      return 0;
     case pos::KategoriMode::Invalid:
       std::fprintf(stderr, "kategori: %s (try kategori --help)\n", args.error.c_str());
       return 2;
     case pos::KategoriMode::DryRun:
       return dryRun();
     case pos::KategoriMode::Unattended:
-      return unattended();
+      return unattended(args.maxWait);
     case pos::KategoriMode::Interactive:
       break;
   }
@@ -83,8 +102,20 @@ int main(int argc, char** argv) try {
                stderr);
     return 2;
   }
+  if (!terminalCanAddress()) {
+    std::fputs("kategori: the job's 25x80 screen needs a terminal with cursor addressing; "
+               "TERM is not set or is \"dumb\" (set TERM, e.g. TERM=xterm, or use "
+               "kategori --unattended). Nothing was touched.\n",
+               stderr);
+    return 1;
+  }
   auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
-  pos::MAIN(rt->ctx);
+  pos::KategoriOptions options;
+  options.maxWait = args.maxWait;
+  const auto result = pos::runKategori(rt->ctx, options);
+  rt->shutdown();
+  // A refused run is no success: the message the box showed, and status 2.
+  if (!result.completed) return inUse(result.inUseMessage);
   return 0;
 } catch (const pos::RtError& e) {
   pos::quitWithError(e, {});

@@ -15,6 +15,7 @@ class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(AnsiTerminal& term) : term_(term) {}
   void present(const Screen& screen) override { term_.present(screen); }
+  void bell() override { term_.bell(); }
 
  private:
   AnsiTerminal& term_;
@@ -27,7 +28,7 @@ class TerminalRuntime : public BaseRuntime {
         keys_(TerminalKeySource::Options{0, 35, term_.wakeFd(), [this] { term_.serviceSignals(); },
                                          {}}) {
     ctx.settings.colorDisplay = terminalHasColor();
-    ctx.display = &display_;
+    ctx.display = &paced_;
     initKeys(keys_);
     keyboard->setBeforeWait([this] { presentNow(ctx); });
     alert_ = std::make_unique<AlertErrorHandler>(
@@ -48,6 +49,7 @@ class TerminalRuntime : public BaseRuntime {
  private:
   AnsiTerminal term_;
   TerminalDisplay display_{term_};
+  PacedDisplay paced_{display_, screen, clock};  // the screen shown while the program works
   TerminalKeySource keys_;
   std::unique_ptr<AlertErrorHandler> alert_;
 };

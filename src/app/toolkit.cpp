@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/version.h"
 #include "app/literal_args.h"
 #include "app/shop_tables.h"
+#include "app/text_encoding.h"
 #include "app/toolkit_options.h"
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/error.h"
@@ -39,8 +41,8 @@ const char* kHelp =
     "      routines draw on the 25x80 console; otherwise they run headless.\n"
     "      After the results, KEYS = and the key codes left in the keyboard\n"
     "      buffer, when any are left.\n"
-    "  toolkit --help\n"
-    "      This text.\n"
+    "  toolkit --help | --version\n"
+    "      This text, or the program's version.\n"
     "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
     "ended the program.\n";
 
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
     std::string opts = pos::toolkitOptionsHelp();
     if (!opts.empty()) std::fprintf(a.empty() ? stderr : stdout, "Options of call:\n%s", opts.c_str());
     return a.empty() ? 2 : 0;
+  }
+  if (a[0] == "--version") {
+    std::printf("toolkit %s\n", pos::kVersion);
+    return 0;
   }
   if (a[0] == "list") {
     pos::Registry reg;
@@ -68,6 +74,21 @@ int main(int argc, char** argv) {
   if (auto err = pos::parseToolkitCall({a.begin() + 1, a.end()}, opts)) {
     std::fprintf(stderr, "toolkit: %s (try toolkit --help)\n", err->c_str());
     return 2;
+  }
+  // Text arguments typed in UTF-8 are taken as the code page 437 the
+  // routines and tables use, and text results are shown as characters.
+  const pos::TextCodec text(pos::environmentIsUtf8());
+  for (auto& c : opts.calls) {
+    for (auto& v : c.args) {
+      if (!v.isChar()) continue;
+      std::string error;
+      auto stored = text.take(v.str(), &error);
+      if (!stored) {
+        std::fprintf(stderr, "toolkit: %s argument: %s\n", c.name.c_str(), error.c_str());
+        return 2;
+      }
+      v = pos::Value(*stored);
+    }
   }
   const auto& calls = opts.calls;
   {
@@ -140,11 +161,12 @@ int main(int argc, char** argv) {
       }
     }
   }
+  for (int k : opts.keys) ctx.keys->put(k);
   std::vector<std::string> results;
   for (const auto& c : calls) {
     pos::Value v = pos::guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, c.name, c.args); },
                                 [] { return pos::Value(); });
-    results.push_back(c.name + " = " + pos::toLiteral(v));
+    results.push_back(c.name + " = " + text.show(pos::toLiteral(v)));
   }
   // What the calls left for their caller to read next (CARIPCS an Enter).
   std::string left;

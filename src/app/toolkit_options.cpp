@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/literal_args.h"
+#include "platform/keys/key_names.h"
 
 namespace pos {
 
@@ -76,6 +77,20 @@ const std::vector<OptionRow>& optionTable() {
        [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "wants a table name";
          o.exclusiveTables.push_back(v);
+         return std::nullopt;
+       }},
+      {"--keys", "KEYS",
+       "keys typed ahead, read by the routines' key waits in turn (the only keys of a\n"
+       "        headless run; a wait with none left is the error it always was). Names:\n"
+       "        Enter Esc Tab Shift+Tab Backspace Space Up Down Left Right Home End PgUp\n"
+       "        PgDn Ins Del Ctrl+Left/Right/Home/End/PgUp/PgDn F1..F12 Shift+F1..F10\n"
+       "        Ctrl+F1..F10 Alt+F1..F10 Alt+A..Z Ctrl+A..Z; another word types its\n"
+       "        characters, \"quoted text\" types it as it is. Example: --keys 'F6 Esc x'",
+       [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
+         std::string error;
+         auto keys = parseKeyNames(v, &error);
+         if (!keys) return error;
+         o.keys.insert(o.keys.end(), keys->begin(), keys->end());
          return std::nullopt;
        }},
   };

@@ -30,6 +30,7 @@ struct ToolkitOptions {
   std::string printer;
   // --exclusive TABLE: tables held open exclusively for the run, as by another program.
   std::vector<std::string> exclusiveTables;
+  std::vector<int> keys;  // --keys: typed ahead, before the first call
 };
 
 // Parses the words after `call`; an error text when they are off.

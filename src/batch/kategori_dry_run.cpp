@@ -7,6 +7,7 @@
 #include "batch/category_matcher.h"
 #include "batch/kategori_job.h"
 #include "platform/os/file_system.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/workspace.h"
 
 namespace pos {
@@ -63,8 +64,10 @@ bool openReadOnly(Context& ctx, const DryRunListener& listener, DryRunResult& ou
 AssignmentLookup loadAssignments(Workspace& ws) {
   AssignmentLookup lookup(fieldWidth(ws, "BARCODE"));
   ws.clearIndexes();
-  for (ws.goTop(); !ws.eof(); ws.skip())
+  for (ws.goTop(); !ws.eof(); ws.skip()) {
+    workTick();
     lookup.add(ws.field("BARCODE").str(), ws.recno(), ws.field("KODE").str());
+  }
   lookup.seal();
   return lookup;
 }
@@ -106,6 +109,7 @@ DryRunResult kategoriDryRun(Context& ctx, const DryRunListener& listener) {
   std::vector<const ItemRule*> matched;
   ws.select(kItems);
   for (ws.goTop(); !ws.eof(); ws.skip()) {
+    workTick();  // the dry run changes nothing: it may end anywhere
     CategoryOutcome o;
     o.recno = ws.recno();
     o.item = hasItemCode ? ws.field("M_KODE").str() : "#" + std::to_string(o.recno);

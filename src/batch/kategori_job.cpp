@@ -2,6 +2,7 @@
 
 #include "console/key_prompt.h"
 #include "console/message_box.h"
+#include "platform/screen/presentation.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
@@ -61,14 +62,26 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
   if (!options.unattended) waitKeyPrompt(ctx);
 
   KategoriOutcome out;
-  long written = 0;
-  ws.setErrorNote([&] { return kategoriStoppedNote(written); });
+  presentNow(ctx);  // the start key's echo stays in view during the passes
+  KategoriPassState state(options);
+  ws.setErrorNote([&] { return kategoriStoppedNote(state.reached); });
   struct NoteOff {
     Workspace& ws;
     ~NoteOff() { ws.setErrorNote({}); }
   } noteOff{ws};
-  kategoriPassOne(ctx, &written);
-  kategoriPassTwo(ctx, out.codeCounts);
+  try {
+    kategoriPassOne(ctx, state);
+    kategoriPassTwo(ctx, state);
+  } catch (const KategoriLockGivenUp& g) {
+    ws.commitAll();  // what was written so far stays
+    ws.unlock();
+    out.inUseMessage = g.message;
+    out.lockGivenUp = true;
+    return out;
+  }
+  out.codeCounts = std::move(state.codeCounts);
+  out.items = state.items;
+  out.changed = state.changed;
 
   ws.commitAll();
   screen.say(10, 10, kCompletionLine);

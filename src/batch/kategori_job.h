@@ -3,6 +3,7 @@
 // default, the group name (GROUP), the barcode assignment (PETAKOD, index B
 // rebuilt at every start) and the item rules, each write under its own
 // record lock, while other workstations keep working on the same tables.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -17,12 +18,35 @@ inline constexpr char kCompletionLine[] = "Ganti kategori selesai..!, enter";
 struct KategoriOptions {
   // No key waits and no message box: a table in use is only reported back.
   bool unattended = false;
+  // The job waits for a record lock as long as it takes. A wait that passes
+  // reportWaitAfter seconds is told once to onLongWait (which table and
+  // record), and the job keeps waiting.
+  double reportWaitAfter = 10;
+  std::function<void(const std::string& message)> onLongWait = nullptr;
+  // More than 0: a record lock not had within this many seconds ends the run
+  // (not completed, lockGivenUp), with what was written so far kept.
+  double maxWait = 0;
 };
 
 struct KategoriOutcome {
   bool completed = false;
-  std::string inUseMessage;                // the message of a table that could not be opened
+  std::string inUseMessage;                // a table that could not be opened, or the lock given up
+  bool lockGivenUp = false;                // ended by maxWait
   std::map<std::string, long> codeCounts;  // items per resulting code, when completed
+  long items = 0;                          // items of the second pass
+  long changed = 0;                        // of them, items whose code differs from before the run
+};
+
+// What the passes share: the options, the code each item had before the run
+// (by record number) and the counts.
+struct KategoriPassState {
+  explicit KategoriPassState(const KategoriOptions& o) : options(o) {}
+  const KategoriOptions& options;
+  std::string oldCodes;  // width bytes per record number, from record 0
+  size_t width = 0;
+  std::map<std::string, long> codeCounts;
+  long items = 0, changed = 0;
+  long reached = 0;  // items pass one has written, for the note when the job is stopped
 };
 
 // The whole job; leaves the tables open (the program's end closes them).
@@ -36,8 +60,11 @@ std::string kategoriStoppedNote(long itemsWritten);
 void MAIN(Context& ctx);
 
 // The two passes over the open tables (areas 1 MASTPOS, 2 PETAKOD, 3 GROUP).
-// Pass one counts the items it has written into *itemsWritten when given.
-void kategoriPassOne(Context& ctx, long* itemsWritten = nullptr);
-void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts);
+// A lock given up (KategoriOptions::maxWait) throws KategoriLockGivenUp.
+struct KategoriLockGivenUp {
+  std::string message;
+};
+void kategoriPassOne(Context& ctx, KategoriPassState& state);
+void kategoriPassTwo(Context& ctx, KategoriPassState& state);
 
 }  // namespace pos

@@ -8,17 +8,20 @@
 
 namespace pos {
 
-enum class KategoriMode { Interactive, DryRun, Unattended, Help, Invalid };
+enum class KategoriMode { Interactive, DryRun, Unattended, Help, Version, Invalid };
 
 struct KategoriArgs {
   KategoriMode mode = KategoriMode::Interactive;
-  std::string error;  // for Invalid
+  std::string error;     // for Invalid
+  double maxWait = 0;    // --max-wait SECONDS; 0 without limit
 };
 
 // Arguments after the program name.
 KategoriArgs parseKategoriArgs(const std::vector<std::string>& args);
 
 std::string kategoriHelp();
+// "N of M items changed" of a run.
+std::string formatChangedCount(long changed, long items);
 
 // "code  items" lines, one per resulting code, and the total.
 std::string formatCodeCounts(const std::map<std::string, long>& counts);

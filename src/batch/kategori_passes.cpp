@@ -3,11 +3,13 @@
 // what is pending, and a lock taken anew reads the record again, so no write
 // rests on a copy that another workstation has changed meanwhile. An item
 // still held needs no new read: nobody else can have written it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "batch/category_matcher.h"
 #include "batch/kategori_job.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
 
@@ -28,35 +30,74 @@ class HeldIndexReads {
  private:
   Workspace& ws_;
 };
+
+// REC_LOCK(0) as the job has always called it: attempts every half second
+// without limit. Only when the run asked to hear of long waits or to give
+// up is the wait cut in two: the first part, then a word about which record
+// it waits for, then the rest (without limit, or up to maxWait).
+bool lockItem(Context& ctx, const KategoriOptions& o) {
+  if (!o.onLongWait && o.maxWait <= 0) return REC_LOCK(ctx, 0);
+  const double first = o.maxWait > 0 ? std::min(o.reportWaitAfter, o.maxWait) : o.reportWaitAfter;
+  if (REC_LOCK(ctx, first)) return true;
+  Workspace& ws = *ctx.tables;
+  const std::string what = "record " + std::to_string(ws.recno()) + " of " + ws.alias() +
+                           " is locked by another program";
+  if (o.maxWait > 0 && o.maxWait <= first)
+    throw KategoriLockGivenUp{what + "; gave up after " + std::to_string(int(o.maxWait)) + " s"};
+  if (o.onLongWait)
+    o.onLongWait("waiting for " + what + " (" + std::to_string(int(first)) +
+                 " s so far); still waiting");
+  if (REC_LOCK(ctx, o.maxWait > 0 ? o.maxWait - first : 0)) return true;
+  throw KategoriLockGivenUp{what + "; gave up after " + std::to_string(int(o.maxWait)) + " s"};
+}
+
+std::string_view storedCode(KategoriPassState& st, uint32_t recno) {
+  const size_t at = size_t(recno) * st.width;
+  if (st.width == 0 || at + st.width > st.oldCodes.size()) return {};
+  return std::string_view(st.oldCodes).substr(at, st.width);
+}
+
+void keepOldCode(KategoriPassState& st, uint32_t recno, const std::string& code) {
+  if (st.width == 0) st.width = std::max<size_t>(code.size(), 1);
+  const size_t at = size_t(recno) * st.width;
+  if (st.oldCodes.size() < at + st.width) st.oldCodes.resize(at + st.width, '\0');
+  st.oldCodes.replace(at, st.width, code.substr(0, st.width));
+}
+
 }  // namespace
 
-void kategoriPassOne(Context& ctx, long* itemsWritten) {
+void kategoriPassOne(Context& ctx, KategoriPassState& state) {
   Workspace& ws = *ctx.tables;
   const CategoryMatcher& rules = CategoryMatcher::standard();
+  const KategoriOptions& o = state.options;
   HeldIndexReads held(ws);
   ws.select(kItems);
   ws.goTop();
   while (!ws.eof()) {
-    if (REC_LOCK(ctx, 0)) ws.setField("M_VEND", Value(kDefaultCode));
-    if (itemsWritten) ++*itemsWritten;
+    const bool locked = lockItem(ctx, o);
+    keepOldCode(state, ws.recno(), ws.field("M_VEND").str());  // as the lock read it
+    if (locked) ws.setField("M_VEND", Value(kDefaultCode));
+    ++state.reached;
     const Value group = ws.field("M_GROUP");
     ws.select(kGroups);
     ws.seek(group);
     if (ws.found() && rules.groupMatches(ws.field("G_NAMA").str())) {
       ws.select(kItems);
-      if (REC_LOCK(ctx, 0)) ws.setField("M_VEND", Value(kGroupRuleCode));
+      if (lockItem(ctx, o)) ws.setField("M_VEND", Value(kGroupRuleCode));
     }
     // Releases whichever area is current: when the group did not match that
     // is GROUP, so the item's lock stays until the next item is locked.
     ws.unlock();
     ws.select(kItems);
+    workTick();  // between items: a quit signal ends the job here, nothing pending
     ws.skip();
   }
 }
 
-void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
+void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
   Workspace& ws = *ctx.tables;
   const CategoryMatcher& rules = CategoryMatcher::standard();
+  const KategoriOptions& o = state.options;
   std::vector<const ItemRule*> matched;
   HeldIndexReads held(ws);
   ws.select(kItems);
@@ -69,7 +110,7 @@ void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
     if (ws.found()) {
       const Value kode = ws.field("KODE");
       ws.select(kItems);
-      if (REC_LOCK(ctx, 0)) ws.setField("M_VEND", kode);
+      if (lockItem(ctx, o)) ws.setField("M_VEND", kode);
       ws.unlock();
     }
     ws.select(kItems);
@@ -80,7 +121,7 @@ void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
     rules.matchItem(name, barcode, matched);
     for (size_t i = 0; i < matched.size(); ++i) {
       const ItemRule& rule = *matched[i];
-      if (!REC_LOCK(ctx, 0)) continue;
+      if (!lockItem(ctx, o)) continue;
       ws.setField("M_VEND", Value(rule.code));
       std::string nowName = ws.field("M_NAMA").str(), nowBarcode = ws.field("M_URT").str();
       if (nowName == name && nowBarcode == barcode) continue;
@@ -90,8 +131,13 @@ void kategoriPassTwo(Context& ctx, std::map<std::string, long>& codeCounts) {
       std::erase_if(matched, [&](const ItemRule* r) { return r->number <= rule.number; });
       i = size_t(-1);  // from the first of the remaining matches
     }
-    ++codeCounts[ws.field("M_VEND").str()];
+    const std::string code = ws.field("M_VEND").str();
+    ++state.codeCounts[code];
+    ++state.items;
+    if (storedCode(state, ws.recno()) != std::string_view(code).substr(0, state.width))
+      ++state.changed;
     ws.unlock();
+    workTick();
     ws.skip();
   }
 }

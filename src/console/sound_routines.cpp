@@ -15,7 +15,13 @@ void playTone(Context& ctx, double hz, double ticks) {
 
 void SOUND(Context& ctx) { playTone(ctx, 261.63, 8); }
 
+// Without a sound device the terminal's bell rings, as the tone starts; the
+// tone's length is still waited, so what follows keeps its time.
 std::string BELL(Context& ctx) {
+  if (ctx.tone && !ctx.tone->audible() && ctx.display) {
+    presentNow(ctx);
+    ctx.display->bell();
+  }
   SOUND(ctx);
   return {};
 }

@@ -4,6 +4,7 @@
 #include "console/message_box.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/routines.h"
+#include "platform/screen/presentation.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
@@ -25,6 +26,7 @@ std::string CREA_NTX(Context& ctx, std::string_view dbf, std::string_view fld,
   WOPEN(ctx, 13, 6, 15, 75);
   ctx.screen->box(13, 6, 15, 75, kStandardFrame);
   ctx.screen->say(14, 23, " *** Indexing File : " + table + ".dbf" + " *** ");
+  presentNow(ctx);  // shown while the index is built
   ctx.tables->createIndex(ntx, fld);
   ctx.tables->close();
   KUNCI(ctx, table + ".dbf", true);

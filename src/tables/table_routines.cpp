@@ -2,7 +2,9 @@
 
 #include "platform/keys/keyboard.h"
 #include "platform/os/file_system.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/runtime/routines.h"
+#include "platform/screen/presentation.h"
 #include "platform/table/lock_layout.h"
 #include "platform/table/workspace.h"
 
@@ -19,8 +21,9 @@ template <class Attempt>
 bool retry(Context& ctx, double wait, double step, bool attemptFirst, Attempt attempt) {
   const bool unlimited = wait == 0;
   while (unlimited || wait > 0) {
+    workTick();
     if (attemptFirst && attempt()) return true;
-    ctx.keys->wait(step);
+    ctx.keys->wait(step);  // presents the screen and acts on a quit signal
     wait -= step;
     if (!attemptFirst && attempt()) return true;
   }
@@ -29,6 +32,7 @@ bool retry(Context& ctx, double wait, double step, bool attemptFirst, Attempt at
 }  // namespace
 
 bool NET_USE(Context& ctx, std::string_view file, bool exclusive, double wait) {
+  presentNow(ctx);  // an open can wait for seconds
   KUNCI(ctx, std::string(file) + ".dbf", false);
   Workspace& ws = *ctx.tables;
   auto mode = exclusive ? std::optional<OpenMode>(OpenMode::Exclusive) : std::nullopt;

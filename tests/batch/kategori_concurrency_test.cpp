@@ -211,5 +211,76 @@ TEST_F(KategoriNextToOthers, ChangesMadeElsewhereMeanwhileSurvive) {
   }
 }
 
+
+// --unattended: a lock wait that passes 10 s is named once, and the job keeps
+// waiting; with a maximum wait the run gives up instead, keeping what it wrote.
+TEST_F(KategoriNextToOthers, ALongLockWaitIsNamedOnceAndTheJobKeepsWaiting) {
+  writeShop({{"KAPAS", "G1", "8991111111111", "ABCD"}, {"TOPI BAYI", "G1", "8991111111128", "ABCD"}},
+            {{"G1", "SUSU"}}, {});
+  HookedKeys hooked(script);
+  Keyboard keyboard(hooked, clock);
+  ctx.keys = &keyboard;
+  // Record 2 comes first in MASTPOS1 order; held for 12 s (24 half-second waits).
+  LockHolder holder("MASTPOS.dbf", F_SETLK, off_t(locks::recordOffset(2)));
+  hooked.onTimedWait = [&](int n) {
+    if (n == 24) holder.release();
+  };
+  std::vector<std::pair<int64_t, std::string>> said;
+  KategoriOptions options{.unattended = true};
+  options.onLongWait = [&](const std::string& m) { said.emplace_back(clock.nowUs(), m); };
+
+  const auto outcome = runKategori(ctx, options);
+
+  ASSERT_TRUE(outcome.completed);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].first, 10'000'000);
+  EXPECT_NE(said[0].second.find("record 2 of MASTPOS"), std::string::npos) << said[0].second;
+  EXPECT_NE(said[0].second.find("still waiting"), std::string::npos) << said[0].second;
+  EXPECT_EQ(outcome.items, 2);
+  EXPECT_EQ(outcome.changed, 2);
+  EXPECT_EQ(table("MASTPOS").get(1, "M_VEND"), "9006");
+}
+
+TEST_F(KategoriNextToOthers, AMaximumWaitGivesTheRunUpKeepingWhatItWrote) {
+  writeShop({{"KAPAS", "G1", "8991111111111", "ABCD"}, {"TOPI BAYI", "G1", "8991111111128", "ABCD"}},
+            {{"G1", "SUSU"}}, {});
+  // Record 1 comes second in MASTPOS1 order: record 2 is done first.
+  LockHolder holder("MASTPOS.dbf", F_SETLK, off_t(locks::recordOffset(1)));
+  std::vector<std::string> said;
+  KategoriOptions options{.unattended = true};
+  options.maxWait = 15;
+  options.onLongWait = [&](const std::string& m) { said.push_back(m); };
+
+  const auto outcome = runKategori(ctx, options);
+
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_TRUE(outcome.lockGivenUp);
+  EXPECT_NE(outcome.inUseMessage.find("record 1 of MASTPOS"), std::string::npos);
+  EXPECT_NE(outcome.inUseMessage.find("gave up after 15 s"), std::string::npos);
+  EXPECT_EQ(said.size(), 1u);  // at 10 s, before giving up at 15
+  EXPECT_EQ(clock.nowUs(), 15'000'000);
+  holder.release();
+  ws.closeAll();
+  const RawTable t = table("MASTPOS");
+  EXPECT_EQ(t.get(1, "M_VEND"), "9999");  // written before the wait
+  EXPECT_EQ(t.get(0, "M_VEND"), "ABCD");  // never locked
+}
+
+TEST_F(KategoriNextToOthers, WithoutAWordOrALimitTheJobLocksAsItAlwaysHas) {
+  // The interactive job: REC_LOCK(0), half-second waits without limit.
+  writeShop({{"KAPAS", "G1", "8991111111111", "ABCD"}}, {{"G1", "SUSU"}}, {});
+  HookedKeys hooked(script);
+  Keyboard keyboard(hooked, clock);
+  ctx.keys = &keyboard;
+  LockHolder holder("MASTPOS.dbf", F_SETLK, off_t(locks::recordOffset(1)));
+  hooked.onTimedWait = [&](int n) {
+    if (n == 40) holder.release();
+  };
+  const auto outcome = runKategori(ctx, {.unattended = true});
+  EXPECT_TRUE(outcome.completed);
+  EXPECT_EQ(hooked.timedWaits, 40);
+  EXPECT_EQ(outcome.changed, 1);
+}
+
 }  // namespace
 }  // namespace pos::testing

@@ -22,6 +22,13 @@ TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
       {{"--dry-run", "--unattended"}, KategoriMode::Invalid, "exclude"},
       {{"--items"}, KategoriMode::Invalid, "--items"},
       {{"MASTPOS"}, KategoriMode::Invalid, "MASTPOS"},
+      {{"--version"}, KategoriMode::Version, ""},
+      {{"--unattended", "--max-wait", "30"}, KategoriMode::Unattended, ""},
+      {{"--max-wait=30"}, KategoriMode::Interactive, ""},
+      {{"--unattended", "--max-wait"}, KategoriMode::Invalid, "needs a number"},
+      {{"--unattended", "--max-wait", "abc"}, KategoriMode::Invalid, "abc"},
+      {{"--unattended", "--max-wait", "0"}, KategoriMode::Invalid, "1 to 86400"},
+      {{"--dry-run", "--max-wait", "5"}, KategoriMode::Invalid, "--dry-run"},
   };
   for (const auto& c : cases) {
     const auto got = parseKategoriArgs(c.args);
@@ -29,9 +36,12 @@ TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
     EXPECT_NE(got.error.find(c.errorMentions), std::string::npos) << got.error;
   }
   const std::string help = kategoriHelp();
-  for (const char* opt : {"--dry-run", "--unattended", "--help"})
+  EXPECT_EQ(parseKategoriArgs({"--unattended", "--max-wait", "30"}).maxWait, 30);
+  for (const char* opt : {"--dry-run", "--unattended", "--help", "--version", "--max-wait"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
+
+TEST(KategoriOptions, ChangedCount) { EXPECT_EQ(formatChangedCount(3, 10), "3 of 10 items changed\n"); }
 
 TEST(KategoriOptions, CodeCountsAddUp) {
   EXPECT_EQ(formatCodeCounts({{"77  ", 1}, {"9001", 12}, {"9999", 3}}),

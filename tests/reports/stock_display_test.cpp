@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/screen/presentation.h"
 #include "platform/table/dbf_create.h"
 #include "support/toolkit_fixture.h"
 
@@ -25,6 +26,9 @@ class StockDisplay : public testing::ToolkitFixture {
   StockDisplay() {
     keys.setDispatcher(
         [this](const std::string& routine, int) { routines.call(ctx, routine, {}); });
+    // The caller's screen is on the terminal already; frames count what the display drew.
+    presentNow(ctx);
+    display.frames.clear();
   }
   void makeTables(const std::vector<StockRow>& stock, const std::vector<ItemRow>& items) {
     createTable(

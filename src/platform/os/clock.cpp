@@ -1,8 +1,13 @@
 #include "platform/os/clock.h"
 
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <thread>
+
+#include "platform/runtime/interrupt.h"
 
 namespace pos {
 
@@ -12,8 +17,25 @@ int64_t SteadyClock::nowUs() {
       .count();
 }
 
+// A quit signal cuts the sleep short and ends the program (interrupt.h): the
+// signal's pipe wakes the poll, so not even a signal that comes just before
+// the sleep starts is missed.
 void SteadyClock::sleepUs(int64_t us) {
-  if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+  if (us <= 0) return;
+  const int64_t end = nowUs() + us;
+  for (;;) {
+    actOnQuitSignal();
+    const int64_t left = end - nowUs();
+    if (left <= 0) return;
+    timespec ts{time_t(left / 1000000), long(left % 1000000) * 1000};
+    const int fd = quitSignalFd();
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      ppoll(&p, 1, &ts, nullptr);
+    } else {
+      nanosleep(&ts, nullptr);  // no quit signals caught
+    }
+  }
 }
 
 Date Clock::localToday() {

@@ -66,4 +66,9 @@ FileSystem& realFileSystem();
 // Normalises '\' to '/'.
 std::string slashPath(std::string_view name);
 
+// Why resolve() found no file `name` on the real file system: "File not
+// found: NAME", or, when a folder on the way may not be read, "Cannot open
+// NAME: Permission denied (folder F)" (never "not found" for a permission).
+std::string notFoundText(std::string_view name);
+
 }  // namespace pos

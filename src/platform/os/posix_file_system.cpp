@@ -15,6 +15,7 @@
 
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 
 namespace pos {
 
@@ -105,7 +106,10 @@ class PosixFile : public File {
   void lockWait(uint64_t offset, uint64_t len, LockKind kind) override {
     struct flock fl = make(offset, len, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
     while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        actOnQuitSignal();  // a quit signal ends the wait (interrupt.h)
+        continue;
+      }
       throw RtError("Lock error on " + path_ + ": " + errnoText(errno), "lock", path_, true);
     }
   }
@@ -149,6 +153,30 @@ bool lowerEq(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+}  // namespace
+
+std::string notFoundText(std::string_view name) {
+  const std::string p = slashPath(name);
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 && errno == EACCES)
+    return "Cannot open " + std::string(name) + ": " + errnoText(EACCES);
+  // The folders on the way, outermost first: one that may not be listed or
+  // searched hides the file.
+  std::vector<std::string> dirs{p.starts_with("/") ? "/" : "."};
+  for (size_t slash = p.find('/', 1); slash != std::string::npos; slash = p.find('/', slash + 1))
+    dirs.push_back(p.substr(0, slash));
+  for (const std::string& dir : dirs) {
+    if (DIR* d = ::opendir(dir.c_str())) {
+      ::closedir(d);
+    } else if (errno == EACCES) {
+      return "Cannot open " + std::string(name) + ": " + errnoText(EACCES) + " (folder " + dir + ")";
+    }
+  }
+  return "File not found: " + std::string(name);
+}
+
+namespace {
 
 bool existsExact(const std::string& p) {
   struct stat st {};

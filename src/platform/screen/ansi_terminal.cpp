@@ -14,6 +14,7 @@
 
 #include "platform/keys/tty_mode.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/screen/terminal_colors.h"
 
 namespace pos {
@@ -25,14 +26,11 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
 constexpr char kLeave[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
-constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 // State the signal handlers share with the terminal; only async-signal-safe
 // work happens in the handlers themselves.
 int gOutFd = -1;
 int gWake[2] = {-1, -1};
 volatile sig_atomic_t gTaken = 0;    // the terminal is in our mode
-volatile sig_atomic_t gQuit = 0;     // a quit signal waits for handling
 volatile sig_atomic_t gRedraw = 0;   // continued or resized
 volatile sig_atomic_t gStopped = 0;  // left the terminal for a stop
 volatile sig_atomic_t gContinued = 0;
@@ -71,15 +69,6 @@ void enterNow() noexcept {
   tty::resumeRaw();
   writeConst(kEnter);
   gTaken = 1;
-}
-
-void onQuit(int sig) {
-  if (gQuit) {  // asked twice: the program is not getting round to it
-    leaveNow();
-    _exit(128 + sig);
-  }
-  gQuit = sig;
-  wake();
 }
 
 void onResize(int) {
@@ -154,12 +143,15 @@ AnsiTerminal::AnsiTerminal(int outFd)
 AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode)
     : outFd_(outFd), sink_(std::make_unique<FdSink>(outFd)), writer_(*sink_, mode) {
   gOutFd = outFd_;
-  gQuit = 0;
   gRedraw = 0;
   gStopped = 0;
   if (pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
   takeOver();
-  for (int sig : kQuitSignals) install(sig, onQuit);
+  // Quit signals are the interrupt point's (interrupt.h): it wakes the key
+  // wait through our pipe, and a second signal gives the terminal back here.
+  catchQuitSignals();
+  setQuitWakeFd(gWake[1]);
+  setQuitEmergency(leaveNow);
   install(SIGWINCH, onResize);
   install(SIGTSTP, onStop);
   install(SIGCONT, onContinue);
@@ -170,7 +162,9 @@ AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode)
 AnsiTerminal::~AnsiTerminal() {
   restore();
   removeExitHook(exitHook_);
-  for (int sig : kQuitSignals) signal(sig, SIG_DFL);
+  setQuitWakeFd(-1);
+  setQuitEmergency(nullptr);
+  releaseQuitSignals();
   for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) signal(sig, SIG_DFL);
   for (int& fd : gWake) {
     if (fd >= 0) close(fd);
@@ -195,6 +189,10 @@ void AnsiTerminal::restore() noexcept {
 
 int AnsiTerminal::wakeFd() const { return gWake[0]; }
 
+void AnsiTerminal::bell() {
+  if (gTaken) sink_->write("\a");
+}
+
 void AnsiTerminal::present(const Screen& screen) {
   last_ = &screen;
   serviceSignals();
@@ -207,7 +205,7 @@ void AnsiTerminal::serviceSignals() {
     while (::read(gWake[0], buf, sizeof buf) > 0) {
     }
   }
-  if (gQuit) quitOnSignal(gQuit);
+  if (int sig = pendingQuitSignal()) quitOnSignal(sig);
   if (gRedraw && gTaken) {
     gRedraw = 0;
     waitUntilLargeEnough();
@@ -243,7 +241,7 @@ void AnsiTerminal::waitUntilLargeEnough() {
     char buf[64];
     while (gWake[0] >= 0 && ::read(gWake[0], buf, sizeof buf) > 0) {
     }
-    if (gQuit) quitOnSignal(gQuit);
+    if (int sig = pendingQuitSignal()) quitOnSignal(sig);
   }
   if (waited) {
     writeConst(kClear);
@@ -253,9 +251,7 @@ void AnsiTerminal::waitUntilLargeEnough() {
 
 void AnsiTerminal::quitOnSignal(int sig) {
   restore();
-  runExitHooks();
-  std::fflush(nullptr);
-  std::_Exit(128 + sig);
+  exitForSignal(sig);
 }
 
 }  // namespace pos

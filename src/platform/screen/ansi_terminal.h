@@ -5,10 +5,11 @@
 //
 // - normal end: the destructor, and the exit hook it registers;
 // - an error that quits: quitWithError runs the exit hooks;
-// - SIGTERM, SIGHUP, SIGINT: at the next present() or key wait the terminal
-//   is restored, the exit hooks run (pending table writes among them) and the
-//   program exits with 128 + the signal. A second such signal before that
-//   restores the terminal at once and exits without the hooks;
+// - SIGTERM, SIGHUP, SIGINT (caught through platform/runtime/interrupt.h):
+//   at the next interrupt point of long work, sleep, present() or key wait
+//   the terminal is restored, the exit hooks run (pending table writes among
+//   them) and the program exits with 128 + the signal. A second such signal
+//   before that restores the terminal at once and exits without the hooks;
 // - SIGTSTP: restores, stops; SIGCONT takes the terminal again (raw input,
 //   alternate screen) and the next present() or key wait redraws everything;
 // - SIGWINCH: redraws; a terminal smaller than 80x25 shows a message and the
@@ -37,6 +38,8 @@ class AnsiTerminal {
   // Handles pending signals, then draws what changed. The screen must stay
   // alive while the terminal may redraw it (resize, continue).
   void present(const Screen& screen);
+  // Rings the terminal's bell.
+  void bell();
   // Handles what signals asked for since the last call (quit, redraw, size).
   void serviceSignals();
   // Readable when a signal is waiting for serviceSignals().

@@ -14,10 +14,13 @@ class Display {
   virtual ~Display() = default;
   // Shows the screen as it stands now; unchanged cells cost nothing.
   virtual void present(const Screen& screen) = 0;
+  // Rings the terminal's bell (BELL without a sound device).
+  virtual void bell() {}
 };
 
 // Keeps a copy of the screen at every present that changed something, so
-// tests see each step of an animation and not only the end.
+// tests see each step of an animation and not only the end. Clearing
+// `frames` keeps what was presented last: an unchanged screen stays unrecorded.
 class RecordingDisplay : public Display {
  public:
   struct Frame {
@@ -26,7 +29,8 @@ class RecordingDisplay : public Display {
     int cursorRow = 0, cursorCol = 0, cursorShape = 0;
   };
   void present(const Screen& screen) override {
-    if (!frames.empty() && screen.generation() == lastGeneration_) return;
+    if (presented_ && screen.generation() == lastGeneration_) return;
+    presented_ = true;
     lastGeneration_ = screen.generation();
     Frame f;
     for (int r = 0; r < Screen::kRows; ++r) {
@@ -40,9 +44,12 @@ class RecordingDisplay : public Display {
     f.cursorShape = screen.cursorShape();
     frames.push_back(std::move(f));
   }
+  void bell() override { ++bells; }
   std::vector<Frame> frames;
+  int bells = 0;
 
  private:
+  bool presented_ = false;
   uint64_t lastGeneration_ = 0;
 };
 

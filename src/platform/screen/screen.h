@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/interrupt.h"
 #include "platform/runtime/settings.h"
 
 namespace pos {
@@ -74,7 +75,10 @@ class Screen {
   Settings& settings() { return settings_; }
 
  private:
-  void touch() { ++generation_; }
+  void touch() {
+    ++generation_;
+    noteScreenChange();
+  }
   Settings& settings_;
   std::array<Cell, kRows * kCols> cells_{};
   std::string color_;

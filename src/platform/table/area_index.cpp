@@ -10,8 +10,22 @@
 
 namespace pos {
 
+namespace {
+// An index whose stored key expression cannot be read: the error names the
+// index file, so the one to rebuild is known from the message alone.
+Expression parseStored(const NtxIndex& ntx, const std::string& path) {
+  try {
+    return Expression::parse(ntx.expression());
+  } catch (RtError& e) {
+    e.description = "Index " + path + ": " + e.description;
+    e.subject = path;
+    throw;
+  }
+}
+}  // namespace
+
 AreaIndex::AreaIndex(std::unique_ptr<NtxIndex> ntx, std::string path)
-    : ntx_(std::move(ntx)), expr_(Expression::parse(ntx_->expression())), path_(std::move(path)) {}
+    : ntx_(std::move(ntx)), expr_(parseStored(*ntx_, path)), path_(std::move(path)) {}
 
 void AreaIndex::bindTable(const DbfHeader& header) {
   const std::string& text = expr_.text();

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/table/ntx/ntx_format.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/record_names.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
@@ -103,6 +104,14 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText, boo
     throw RtError("Cannot create index " + given + ": " + why, "create index", given, true, true);
   }
   try {
+    // A quit signal ends the program inside the build while it reads and
+    // sorts (nothing written yet): a new, still empty file goes with it.
+    struct HookGuard {
+      int hook;
+      ~HookGuard() {
+        if (hook >= 0) removeExitHook(hook);
+      }
+    } guard{created ? addExitHook([&fs = ws_.fs(), path = file->path()] { fs.remove(path); }) : -1};
     buildIndex(*file, exprText);
   } catch (...) {
     // A new index that could not be built leaves no file behind; an old one
@@ -114,9 +123,13 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText, boo
     }
     throw;
   }
+  actOnQuitSignal();  // a signal that came while the tree was written
 }
 
 void WorkArea::buildIndex(File& file, std::string_view exprText) {
+  // What the program drew before the build is shown while it runs; a quit
+  // signal ends the build while it reads and sorts (nothing written yet).
+  workStarts();
   Expression expr = Expression::parse(exprText);
   const uint32_t n = table_->refreshCount();
   const uint16_t rl = table_->recordLength();
@@ -137,6 +150,7 @@ void WorkArea::buildIndex(File& file, std::string_view exprText) {
     uint32_t count = std::min(perChunk, n - first + 1);
     table_->readRecords(first, count, chunk);
     for (uint32_t i = 0; i < count; ++i) {
+      workTick();
       RecordNames names(*this, chunk.data() + static_cast<size_t>(i) * rl);
       Value v = expr.eval(names);
       if (!shaped) {

@@ -25,7 +25,7 @@ bool WorkArea::open(std::string_view name, bool exclusive, bool readOnly) {
   close();
   std::string given = withExtension(name, ".dbf");
   auto path = ws_.fs().resolve(given);
-  if (!path) throw RtError("File not found: " + given, "open", given, true, true);
+  if (!path) throw RtError(notFoundText(given), "open", given, true, true);
   // An exclusive mode lock needs a descriptor open for writing.
   OpenAccess access = (readOnly && !exclusive) ? OpenAccess::Read : OpenAccess::ReadWrite;
   std::string why;
@@ -81,7 +81,7 @@ void WorkArea::addIndex(std::string_view name) {
   flush();
   std::string given = withExtension(name, ".ntx");
   auto path = ws_.fs().resolve(given);
-  if (!path) throw RtError("File not found: " + given, "open index", given, true, true);
+  if (!path) throw RtError(notFoundText(given), "open index", given, true, true);
   std::string why;
   auto file =
       ws_.fs().open(*path, table_->readOnly() ? OpenAccess::Read : OpenAccess::ReadWrite, &why);

@@ -3,6 +3,7 @@
 // EOF on the blank record count + 1; before the top: BOF on the first record).
 #include "platform/runtime/error.h"
 #include "platform/table/record_names.h"
+#include "platform/runtime/interrupt.h"
 #include "platform/table/work_area.h"
 
 namespace pos {
@@ -83,6 +84,7 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
     return true;
   }
   for (; e; e = ntx.next(*e)) {
+    workTick();  // a long run of hidden records
     loadEntry(e);
     if (visible()) return true;
   }
@@ -92,6 +94,7 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
 bool WorkArea::settleBackward(std::optional<NtxEntry> e) {
   NtxIndex& ntx = controlling()->ntx();
   for (; e; e = ntx.prev(*e)) {
+    workTick();
     loadEntry(e);
     if (visible()) return true;
   }
@@ -101,6 +104,7 @@ bool WorkArea::settleBackward(std::optional<NtxEntry> e) {
 bool WorkArea::settleForward(uint32_t from) {
   for (uint32_t r = from;; ++r) {
     if (r > table_->count() && r > table_->refreshCount()) return false;
+    workTick();
     load(r);
     if (visible()) return true;
   }
@@ -108,6 +112,7 @@ bool WorkArea::settleForward(uint32_t from) {
 
 bool WorkArea::settleBackward(uint32_t from) {
   for (uint32_t r = from; r >= 1; --r) {
+    workTick();
     load(r);
     if (visible()) return true;
   }

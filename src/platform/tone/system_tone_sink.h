@@ -12,6 +12,7 @@ class SilentToneSink : public ToneSink {
  public:
   explicit SilentToneSink(Clock& clock) : clock_(clock) {}
   void play(const Tone& t) override { clock_.sleepUs(int64_t(t.ms) * 1000); }
+  bool audible() const override { return false; }
 
  private:
   Clock& clock_;

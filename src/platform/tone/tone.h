@@ -22,6 +22,9 @@ class ToneSink {
   virtual ~ToneSink() = default;
   // Returns when the tone has ended.
   virtual void play(const Tone& t) = 0;
+  // False when nothing can be heard (no sound device): tones are silent
+  // waits, and BELL rings the terminal's bell instead.
+  virtual bool audible() const { return true; }
 };
 
 // Records every tone and moves the clock by its length.
@@ -32,7 +35,9 @@ class RecordingToneSink : public ToneSink {
     played.push_back(t);
     clock_.sleepUs(int64_t(t.ms) * 1000);
   }
+  bool audible() const override { return audibleDevice; }
   std::vector<Tone> played;
+  bool audibleDevice = true;
 
  private:
   Clock& clock_;

@@ -2,6 +2,7 @@
 // file bottom-up, one open page per level.
 #include <algorithm>
 
+#include "platform/runtime/interrupt.h"
 #include "platform/table/ntx/ntx_impl.h"
 
 namespace pos {
@@ -23,13 +24,18 @@ std::vector<SortRec> sortedOrder(const NtxKeyList& list) {
   std::vector<SortRec> recs(list.size());
   const size_t head = std::min<size_t>(keySize, 8);
   for (size_t i = 0; i < list.size(); ++i) {
+    workTick();
     const auto* k = reinterpret_cast<const uint8_t*>(list.key(i).data());
     uint64_t p = 0;
     for (size_t b = 0; b < 8; ++b) p = (p << 8) | (b < head ? k[b] : 0);
     recs[i] = {p, list.recnos[i], static_cast<uint32_t>(i)};
   }
   const size_t rest = keySize > 8 ? keySize - 8u : 0u;
+  // The sort is the longest part of a build and writes nothing: a quit
+  // signal may end it (interrupt.h). The tree is written without ticks, so an
+  // index is never left half written; the caller acts on a signal after it.
   std::sort(recs.begin(), recs.end(), [&](const SortRec& a, const SortRec& b) {
+    workTick();
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (rest) {
       int c = std::memcmp(list.key(a.idx).data() + 8, list.key(b.idx).data() + 8, rest);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the three programs and installs them into PREFIX/bin:
+#   bash scripts/install.sh            # /usr/local/bin (run as root, or with sudo)
+#   bash scripts/install.sh ~/.local   # ~/.local/bin, for one user
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${1:-/usr/local}
+bash "$root/scripts/install-deps.sh"
+dir=$(bash "$root/scripts/build.sh" release programs)
+cmake --install "$dir" --prefix "$prefix" --component programs >/dev/null
+echo "Installed kategori, toolkit and dbftool into $prefix/bin"
+case ":$PATH:" in
+  *":$prefix/bin:"*) ;;
+  *) echo "$prefix/bin is not on your PATH; add it, e.g.: echo 'export PATH=\"$prefix/bin:\$PATH\"' >>~/.bashrc" ;;
+esac
