@@ -42,33 +42,7 @@ std::string TextCodec::show(std::string_view stored) const {
 
 std::optional<std::string> TextCodec::take(std::string_view s, std::string* error) const {
   if (!utf8_) return std::string(s);
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    const int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-    char32_t c = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
-    bool ok = len > 1 && i + size_t(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const unsigned char cb = static_cast<unsigned char>(s[i + size_t(k)]);
-      ok = (cb & 0xC0) == 0x80;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if (!ok) {  // ASCII, or bytes that are no UTF-8: as they are
-      out += char(b);
-      ++i;
-      continue;
-    }
-    const int byte = cp437::fromUnicode(c);
-    if (byte < 0) {
-      if (error)
-        *error = "\"" + std::string(s.substr(i, size_t(len))) +
-                 "\" has no code page 437 form";
-      return std::nullopt;
-    }
-    out += char(byte);
-    i += size_t(len);
-  }
-  return out;
+  return cp437::fromUtf8(s, error);
 }
 
 }  // namespace pos

@@ -82,34 +82,9 @@ bool looksLikeName(const std::string& w) {
 
 // The characters of a literal, UTF-8 read as code page 437 where it decodes.
 bool typeLiteral(std::string_view s, std::vector<int>& out, std::string* error) {
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    const int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    char32_t c = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
-    bool ok = len > 1 && i + size_t(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const unsigned char cb = static_cast<unsigned char>(s[i + size_t(k)]);
-      ok = (cb & 0xC0) == 0x80;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if (!ok) {  // not UTF-8: the byte as it is
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    const int byte = cp437::fromUnicode(c);
-    if (byte < 0) {
-      if (error) *error = "\"" + std::string(s.substr(i, size_t(len))) + "\" has no code page 437 form";
-      return false;
-    }
-    out.push_back(byte);
-    i += size_t(len);
-  }
+  auto bytes = cp437::fromUtf8(s, error);
+  if (!bytes) return false;
+  for (unsigned char b : *bytes) out.push_back(b);
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace pos::cp437 {
@@ -136,6 +138,37 @@ constexpr int fromUnicode(char32_t c) {
   auto it = std::lower_bound(t.begin(), t.end(), c,
                              [](detail::Back b, char32_t v) { return b.code < v; });
   return it != t.end() && it->code == c ? it->byte : -1;
+}
+
+// Typed text to the bytes the tables store: UTF-8 characters become their
+// code page 437 bytes; bytes that do not decode as UTF-8 pass as they are.
+// A character without a code page 437 form gives nullopt and says which.
+inline std::optional<std::string> fromUtf8(std::string_view s, std::string* error = nullptr) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    char32_t c = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
+    bool ok = len > 1 && i + size_t(len) <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      const unsigned char cb = static_cast<unsigned char>(s[i + size_t(k)]);
+      ok = (cb & 0xC0) == 0x80;
+      c = (c << 6) | (cb & 0x3F);
+    }
+    if (!ok) {  // ASCII, or a byte that is no UTF-8
+      out += char(b);
+      ++i;
+      continue;
+    }
+    const int byte = fromUnicode(c);
+    if (byte < 0) {
+      if (error) *error = "\"" + std::string(s.substr(i, size_t(len))) + "\" has no code page 437 form";
+      return std::nullopt;
+    }
+    out += char(byte);
+    i += size_t(len);
+  }
+  return out;
 }
 
 }  // namespace pos::cp437
