@@ -22,6 +22,7 @@
 #include "lookups/code_lookups.h"
 #include "platform/keys/keyboard.h"
 #include "platform/table/workspace.h"
+#include "support/bench_tables.h"
 #include "support/counting_file_system.h"
 
 namespace {
@@ -30,12 +31,7 @@ using namespace pos;
 
 constexpr long kItems = 100'000;
 
-struct Quit : ErrorHandler {
-  ErrorChoice decide(const RtError& e) override {
-    std::fprintf(stderr, "%s %s\n", e.description.c_str(), e.subject.c_str());
-    return ErrorChoice::Quit;
-  }
-};
+using Quit = pos::testing::PrintAndQuit;
 
 const std::string& shopDir() {
   static std::string dir = [] {

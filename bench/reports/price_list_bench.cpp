@@ -19,6 +19,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
 #include "reports/price_list.h"
+#include "support/bench_tables.h"
 #include "support/counting_file_system.h"
 
 namespace {
@@ -26,12 +27,7 @@ namespace {
 using namespace pos;
 using Clock = std::chrono::steady_clock;
 
-struct Quit : ErrorHandler {
-  ErrorChoice decide(const RtError& e) override {
-    std::fprintf(stderr, "%s\n", e.description.c_str());
-    return ErrorChoice::Quit;
-  }
-};
+using Quit = pos::testing::PrintAndQuit;
 
 constexpr long kItems = 100'000;
 constexpr int kRowsShown = 10;  // rows 8 to 20 less two heading lines and their rule

@@ -12,18 +12,14 @@
 #include "platform/table/dbf_create.h"
 #include "platform/table/ntx/ntx_index.h"
 #include "platform/table/workspace.h"
+#include "support/bench_tables.h"
 #include "support/counting_file_system.h"
 
 namespace {
 
 using namespace pos;
 
-struct Quit : ErrorHandler {
-  ErrorChoice decide(const RtError& e) override {
-    std::fprintf(stderr, "%s\n", e.description.c_str());
-    return ErrorChoice::Quit;
-  }
-};
+using Quit = pos::testing::PrintAndQuit;
 
 constexpr uint32_t kItems = 1'000'000;
 
@@ -46,11 +42,7 @@ const std::string& shop() {
                     "SGM 1 PLUS MADU 400 GR");
       recs.append(buf, recLen);
     }
-    recs.push_back('\x1A');
-    f->writeAt(headerLen, recs.data(), recs.size());
-    unsigned char count[4] = {uint8_t(kItems), uint8_t(kItems >> 8), uint8_t(kItems >> 16),
-                              uint8_t(kItems >> 24)};
-    f->writeAt(4, count, 4);
+    pos::testing::writeRecords(*f, headerLen, std::move(recs), kItems);
     Settings s;
     Quit q;
     VirtualClock c;

@@ -19,6 +19,7 @@
 #include "platform/table/dbf_create.h"
 #include "platform/table/workspace.h"
 #include "platform/widgets/table_browser.h"
+#include "support/bench_tables.h"
 #include "support/counting_file_system.h"
 
 namespace {
@@ -26,12 +27,7 @@ namespace {
 using namespace pos;
 using Clock = std::chrono::steady_clock;
 
-struct Quit : ErrorHandler {
-  ErrorChoice decide(const RtError& e) override {
-    std::fprintf(stderr, "%s\n", e.description.c_str());
-    return ErrorChoice::Quit;
-  }
-};
+using Quit = pos::testing::PrintAndQuit;
 
 constexpr uint32_t kItems = 100'000;
 const char* const kFilters[] = {"", "MOST = \"1\"", "RARE = \"1\""};
@@ -57,11 +53,7 @@ const std::string& shop() {
                     i * 10 % 1000000, i % 100 ? '1' : '0', i % 100 ? '0' : '1');
       recs.append(buf, recLen);
     }
-    recs.push_back('\x1A');
-    f->writeAt(headerLen, recs.data(), recs.size());
-    unsigned char count[4] = {uint8_t(kItems), uint8_t(kItems >> 8), uint8_t(kItems >> 16),
-                              uint8_t(kItems >> 24)};
-    f->writeAt(4, count, 4);
+    pos::testing::writeRecords(*f, headerLen, std::move(recs), kItems);
     Settings s;
     Quit q;
     VirtualClock c;
