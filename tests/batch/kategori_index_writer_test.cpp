@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "batch/demo_shop.h"
 #include "batch/kategori_job.h"
@@ -245,6 +246,9 @@ TEST_F(KategoriIndexWriters, AWorkstationHoldingARecordWhileWaitingForTheIndexDo
     auto index = realFileSystem().open("MASTPOS1.ntx", OpenAccess::ReadWrite);
     if (!table->tryLock(locks::recordOffset(last), 1, LockKind::Exclusive)) return 2;
     ch.ready();
+    // Only after the start key: the job's check of its indexes before that
+    // holds the index too, and a slow machine could take it for the walk.
+    ch.waitGo();
     // Seen held three times in a row: the job's walk, not one short read.
     const auto until = Steady::now() + std::chrono::seconds(20);
     for (int seen = 0; seen < 3;) {
@@ -263,6 +267,10 @@ TEST_F(KategoriIndexWriters, AWorkstationHoldingARecordWhileWaitingForTheIndexDo
   ws.indexReadHolds().setTimes(std::chrono::hours(1), {});
   DeadlineKeys deadline(script, std::chrono::seconds(30));
   Keyboard keyboard(deadline, clock);
+  bool started = false;
+  keyboard.setBeforeWait([&] {
+    if (!std::exchange(started, true)) other.go();
+  });
   ctx.keys = &keyboard;
   script.type('x');
   script.type(13, int64_t(1) << 50);
