@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/dbftool_commands.h"
+#include "app/standard_output.h"
 #include "app/version.h"
 #include "platform/runtime/interrupt.h"
 
 int main(int argc, char** argv) {
+  pos::checkStandardOutputAtExit("dbftool");
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) {
     std::fputs(pos::dbftoolHelp().c_str(), stderr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/standard_output.h"
 #include "app/version.h"
 #include "batch/kategori_dry_run.h"
 #include "batch/kategori_job.h"
@@ -74,6 +75,7 @@ bool terminalCanAddress() {
 // Whatever escapes the error handling still ends through it: a message on
 // standard error and status 1, never an abort.
 int main(int argc, char** argv) try {
+  pos::checkStandardOutputAtExit("kategori");
   const auto args = pos::parseKategoriArgs(std::vector<std::string>(argv + 1, argv + argc));
   // Whatever was printed before an error ends the run stays printed.
   pos::addExitHook([] { std::fflush(stdout); });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/standard_output.h"
 #include "preview/dot_font.h"
 #include "preview/escp_interpreter.h"
 #include "preview/page_raster.h"
@@ -38,6 +39,7 @@ int usage(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pos::checkStandardOutputAtExit("prnview");
   std::vector<std::string> a(argv + 1, argv + argc);
   if (!a.empty() && (a[0] == "--help" || a[0] == "-h")) {
     std::fputs(kHelp, stdout);

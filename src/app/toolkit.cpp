@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/standard_output.h"
 #include "app/version.h"
 #include "app/literal_args.h"
 #include "app/shop_tables.h"
@@ -49,6 +50,7 @@ const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  pos::checkStandardOutputAtExit("toolkit");
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty() || a[0] == "--help" || a[0] == "-h") {
     std::fputs(kHelp, a.empty() ? stderr : stdout);

@@ -1,5 +1,6 @@
 #include "app/toolkit_exercises.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/keys/keyboard.h"
@@ -16,7 +17,12 @@ namespace pos {
 
 namespace {
 
-int num(const Args& a, size_t i) { return int(arg(a, i).numOr(0)); }
+// Clamped before the conversion, which has no result outside int's range.
+int num(const Args& a, size_t i) {
+  const double d = arg(a, i).numOr(0);
+  if (!(d > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return d < std::numeric_limits<int>::max() ? int(d) : std::numeric_limits<int>::max();
+}
 
 // TK_FORM(row, col, value, picture, ...): one field per four arguments, read
 // as one form; the values as read and the last key.

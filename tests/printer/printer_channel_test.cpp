@@ -1,10 +1,16 @@
 // The printer channel captured to a temp file: bytes, counters, positioning.
 #include "platform/printer/printer_channel.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <climits>
 #include <fstream>
 #include <sstream>
 
 #include "platform/printer/printer_output.h"
+#include "platform/runtime/interrupt.h"
+#include "support/forked_child.h"
 #include "support/toolkit_fixture.h"
 
 namespace pos::testing {
@@ -110,6 +116,68 @@ TEST_F(PrinterTest, PositioningRule) {
     EXPECT_EQ(printer.row(), c.row);
     EXPECT_EQ(printer.col(), c.col);
   }
+}
+
+// Paper holds at most one 22-inch form at 1/216 inch a line in one move,
+// and 272 columns; a row far down that real printing reached still moves.
+TEST_F(PrinterTest, MovesBeyondThePaperAreRefusedAndSendNothing) {
+  constexpr int kLines = PrinterChannel::kMaxMoveLines, kCols = PrinterChannel::kMaxColumn;
+  struct Case {
+    int fromRow, row, col;
+    bool refused;
+  } cases[] = {
+      {0, 600000000, 0, true},   {0, INT_MAX, 0, true},      {0, kLines + 1, 0, true},
+      {0, 0, kCols + 1, true},   {0, 3, INT_MAX, true},      {9000, kLines + 1, 0, true},
+      {0, kLines, kCols, false}, {100000, 100001, 5, false}, {9000, kLines, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fromRow) + " to " + std::to_string(c.row) + "," +
+                 std::to_string(c.col));
+    printer.open("out.prn");
+    printer.setPosition(c.fromRow, 0);
+    if (c.refused) {
+      try {
+        printer.moveTo(c.row, c.col);
+        ADD_FAILURE() << "moved";
+      } catch (const RtError& e) {
+        EXPECT_NE(e.description.find("row " + std::to_string(c.row)), std::string::npos)
+            << e.description;
+      }
+      EXPECT_EQ(out(), "");
+      EXPECT_EQ(printer.row(), c.fromRow);
+      continue;
+    }
+    printer.moveTo(c.row, c.col);
+    const bool back = c.row < c.fromRow;
+    EXPECT_EQ(out(), (back ? "\x0C\r" : "") + crlf(back ? c.row : c.row - c.fromRow) +
+                         std::string(size_t(c.col), ' '));
+    EXPECT_EQ(printer.row(), c.row);
+    EXPECT_EQ(printer.col(), c.col);
+  }
+}
+
+// A quit signal ends printing after the write under way, which goes out
+// whole; an open that blocks (a FIFO nobody reads) ends too.
+TEST_F(PrinterTest, AQuitSignalEndsPrintingWithItsStatus) {
+  test::ForkedChild writer([&](const test::ForkedChild::Channel&) {
+    printer.open("out.prn");
+    simulateQuitSignal(SIGTERM);
+    printer.write("whole line\r\n");
+    return 0;
+  });
+  EXPECT_EQ(writer.wait(), 128 + SIGTERM);
+  EXPECT_EQ(out(), "whole line\r\n");
+
+  ASSERT_EQ(mkfifo("fifo.prn", 0600), 0);
+  test::ForkedChild opener([&](const test::ForkedChild::Channel& ch) {
+    catchQuitSignals();
+    ch.ready();
+    printer.open("fifo.prn");
+    return 0;
+  });
+  ASSERT_TRUE(opener.awaitReady());
+  ::kill(opener.pid(), SIGHUP);
+  EXPECT_EQ(opener.wait(), 128 + SIGHUP);
 }
 
 TEST_F(PrinterTest, CountersSurviveClosingAndReopening) {

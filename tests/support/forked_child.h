@@ -53,6 +53,7 @@ class ForkedChild {
     if (toChild_ >= 0) ::close(toChild_);
   }
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Reads n "ready" bytes; false when the child ended first.
   bool awaitReady(int n = 1) {
     for (int i = 0; i < n; ++i) {

@@ -1,17 +1,61 @@
 #include "platform/tone/wav_tone_sink.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
+#include "support/forked_child.h"
+
 namespace pos {
 namespace {
+
+std::string tempWav(const char* what) {
+  return (std::filesystem::temp_directory_path() /
+          (std::string(what) + "-" + std::to_string(getpid()) + ".wav"))
+      .string();
+}
+
+// The RIFF size, and where the data chunk begins and how long it says it is.
+struct WavLayout {
+  uint32_t riffSize = 0;
+  uint64_t dataAt = 0;
+  uint32_t dataSize = 0;
+};
+WavLayout layoutOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  auto u32 = [&] {
+    unsigned char b[4] = {};
+    in.read(reinterpret_cast<char*>(b), 4);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  };
+  WavLayout w;
+  char id[5] = {};
+  in.read(id, 4);
+  w.riffSize = u32();
+  in.read(id, 4);  // WAVE
+  while (in.read(id, 4)) {
+    const uint32_t size = u32();
+    if (std::string(id) == "data") {
+      w.dataAt = uint64_t(in.tellg());
+      w.dataSize = size;
+      break;
+    }
+    in.seekg(size + (size & 1), std::ios::cur);
+  }
+  return w;
+}
 
 // Reads the file back with Python's wave module, an independent reader:
 // rate, width, channels, frames, then the sign changes in each segment of
@@ -87,6 +131,58 @@ TEST(WavToneSink, AFileThatCannotBeWrittenIsRefusedWithAReason) {
   std::string error;
   EXPECT_FALSE(WavToneSink::open("/nonexistent-folder/x.wav", error));
   EXPECT_FALSE(error.empty());
+}
+
+// A disk that fills up (here a file size limit, which fails writes the same
+// way): an error naming the file, and no file left that claims more than
+// it holds.
+TEST(WavToneSink, AShortWriteIsAnErrorAndLeavesNoFile) {
+  const std::string path = tempWav("full");
+  std::string error;
+  auto sink = WavToneSink::open(path, error);
+  ASSERT_TRUE(sink) << error;
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    sink->play(normalizeTone(440, 91));  // 5 s, 480,000 bytes
+  } catch (const RtError& e) {
+    message = e.description;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(message.find(path), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  sink->play(normalizeTone(440, 1));  // later tones are dropped
+  sink->close();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A quit signal during a long tone ends the program after the piece being
+// written; the exit hook's close leaves a header that matches the data.
+TEST(WavToneSink, AQuitSignalEndsALongToneWithAWholeFile) {
+  const std::string path = tempWav("quit");
+  test::ForkedChild child([&](const test::ForkedChild::Channel&) {
+    std::string error;
+    auto sink = WavToneSink::open(path, error);
+    if (!sink) return 2;
+    addExitHook([&] { sink->close(); });
+    simulateQuitSignal(SIGTERM);
+    sink->play(normalizeTone(440, 18200));  // 1000 s
+    return 0;
+  });
+  EXPECT_EQ(child.wait(), 128 + SIGTERM);
+  const auto w = layoutOf(path);
+  const auto size = std::filesystem::file_size(path);
+  std::filesystem::remove(path);
+  EXPECT_GT(w.dataSize, 0u);
+  EXPECT_LT(w.dataSize, 1000u * WavToneSink::kRate * 2);
+  EXPECT_EQ(w.dataAt + w.dataSize, size);
+  EXPECT_EQ(uint64_t(w.riffSize) + 8, size);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/interrupt.h"
 
 namespace pos {
 
@@ -23,6 +24,10 @@ int escParams(unsigned char cmd) {
   if (cmd != 0 && kOne.find(char(cmd)) != std::string_view::npos) return 1;
   return 0;
 }
+
+// Moves go out in pieces of this size, so a long one needs no more memory
+// than a short one.
+constexpr size_t kMovePiece = 4096;
 
 }  // namespace
 
@@ -42,7 +47,13 @@ void PrinterChannel::open(std::string_view name) {
   close();
   std::string path = printerPortDevice(name);
   if (path.empty()) path = slashPath(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Opening a FIFO or a busy device can block: a quit signal ends the wait
+  // as it ends other waits, instead of failing the open.
+  workStarts();
+  int fd;
+  while ((fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) < 0 &&
+         errno == EINTR)
+    actOnQuitSignal();
   if (fd < 0) {
     throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + std::strerror(errno),
                   "open printer", std::string(name), true);
@@ -63,7 +74,14 @@ void PrinterChannel::write(std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // A reader that stopped reading must not keep a quit signal waiting.
+      if (pendingQuitSignal()) {
+        for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
+        actOnQuitSignal();
+      }
+      continue;
+    }
     if (n <= 0) {
       for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
       throw RtError(
@@ -73,6 +91,7 @@ void PrinterChannel::write(std::string_view bytes) {
     done += size_t(n);
   }
   for (unsigned char b : bytes) advance(b);
+  workTick();
 }
 
 void PrinterChannel::advance(unsigned char b) {
@@ -126,18 +145,29 @@ void PrinterChannel::advance(unsigned char b) {
 void PrinterChannel::moveTo(int row, int col) {
   if (col < 0) col = 0;
   if (row < 0) row = 0;
+  const bool back = row < row_;
+  const long lines = back ? row : long(row) - row_;
+  if (lines > kMaxMoveLines || col > kMaxColumn) {
+    throw RtError("The printer cannot move to row " + std::to_string(row) + ", column " +
+                      std::to_string(col) + ": more than paper holds (at most " +
+                      std::to_string(kMaxMoveLines) + " lines down in one move, column " +
+                      std::to_string(kMaxColumn) + ")",
+                  "move printer", name_);
+  }
   std::string out;
+  auto send = [&](std::string_view piece, long times) {
+    for (long i = 0; i < times; ++i) {
+      if (out.size() + piece.size() > kMovePiece) write(out), out.clear();
+      out += piece;
+    }
+  };
   if (row == row_) {
     if (col < col_) out += "\r";
-    out.append(size_t(col < col_ ? col : col - col_), ' ');
+    send(" ", col < col_ ? col : col - col_);
   } else {
-    int lines = row - row_;
-    if (row < row_) {
-      out += "\x0C\r";
-      lines = row;
-    }
-    for (int i = 0; i < lines; ++i) out += "\r\n";
-    out.append(size_t(col), ' ');
+    if (back) out += "\x0C\r";
+    send("\r\n", lines);
+    send(" ", col);
   }
   if (!out.empty()) write(out);
   row_ = row, col_ = col;

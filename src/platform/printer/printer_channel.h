@@ -22,6 +22,12 @@
 //   same row: col >= c sends col - c blanks; col < c sends CR, then col blanks;
 //   a later row: CR LF for each row down, then col blanks;
 //   an earlier row: form feed and CR, CR LF row times, then col blanks.
+// A move that would feed more than the longest form at the finest line
+// spacing (22 inches at 1/216 inch) or go past the widest line (13.6 inches
+// at 20 characters an inch) is an RtError and sends nothing: no paper
+// holds it. The bytes go out in pieces as they are made, and a quit signal
+// (interrupt.h) is acted on between writes and ends an open or a write that
+// blocks.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +51,8 @@ class PrinterChannel {
   // An RtError when the channel is closed or the write fails.
   void write(std::string_view bytes);
   void moveTo(int row, int col);
+  static constexpr long kMaxMoveLines = 22 * 216;
+  static constexpr int kMaxColumn = 272;
 
   int row() const { return row_; }
   int col() const { return col_; }

@@ -4,6 +4,12 @@
 // sample), a square wave at the tone's whole hertz starting each tone in
 // phase, zeros for silence, one tone right after the other. Writing takes
 // no time on the clock: the file is the result, not the pace.
+//
+// A write that fails (a full disk) is an RtError naming the file, and the
+// unfinished file is removed, so none is left whose header claims samples
+// it does not hold. A quit signal (interrupt.h) is acted on between
+// pieces of a tone; the exit hook that closes the sink leaves the header
+// matching what was written.
 #include <memory>
 #include <string>
 
@@ -24,8 +30,10 @@ class WavToneSink : public ToneSink {
   long long samples() const { return samples_; }
 
  private:
-  explicit WavToneSink(void* file) : file_(file) {}
+  WavToneSink(void* file, std::string path) : file_(file), path_(std::move(path)) {}
+  [[noreturn]] void fail(void* file, const std::string& why);
   void* file_;  // SNDFILE*
+  std::string path_;
   long long samples_ = 0;
 };
 
