@@ -12,6 +12,7 @@ dbftool="$build/src/app/dbftool"
 prnview="$build/src/app/prnview"
 for exe in "$tk" "$kategori" "$dbftool" "$prnview"; do [ -x "$exe" ] || { echo "$exe not built"; exit 1; }; done
 command -v python3 >/dev/null || { echo "python3 not installed: skipped"; exit 77; }
+command -v prlimit >/dev/null || { echo "prlimit not installed: skipped"; exit 77; }
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
@@ -57,7 +58,7 @@ PY
 "$dbftool" demo "$work/shop" --items 200 >/dev/null || { echo "FAIL: demo"; exit 1; }
 cd "$work/shop" || exit 1
 
-echo "--- printer moves beyond the paper"
+echo "--- printer moves beyond the paper ($(date +%T))"
 for r in "600000000 0" "1e9 0" "0 1e9" "4753 0" "0 273"; do
   rm -f "$work/out.prn"
   # shellcheck disable=SC2086
@@ -67,12 +68,12 @@ done
 row "TK_PRINT 4752 272 x" 0 'PROW=4752 PCOL=273' "$tk" call --printer "$work/out.prn" TK_PRINT 4752 272 x
 [ "$(size "$work/out.prn")" = $((4752 * 2 + 272 + 1)) ] || fail "TK_PRINT 4752 272 x: $(size "$work/out.prn") bytes"
 
-echo "--- SIGTERM while a headless run writes a WAV"
+echo "--- SIGTERM while a headless run writes a WAV ($(date +%T))"
 # 40,000 tones would be 1.7 GB: the signal comes once the file has grown.
 # The file size limit keeps a run that ignores the signal off the disk.
 bells=()
 for _ in $(seq 40000); do bells+=(BELL --); done
-( ulimit -f 1500000; exec "$tk" call --wav "$work/long.wav" "${bells[@]}" BELL >/dev/null 2>"$work/wav.err" ) &
+prlimit --fsize=1500000000 "$tk" call --wav "$work/long.wav" "${bells[@]}" BELL >/dev/null 2>"$work/wav.err" &
 pid=$!
 pids+=("$pid")
 cases=$((cases + 1))
@@ -85,7 +86,7 @@ if wait_until "the WAV growing" bigger "$work/long.wav" 65536; then
 fi
 rm -f "$work/long.wav"
 
-echo "--- SIGTERM while printing to a slow reader, and to none"
+echo "--- SIGTERM while printing to a slow reader, and to none ($(date +%T))"
 mkfifo "$work/printer"
 # A printer that takes 16 KB every 10 ms, as a slow device would.
 python3 -c '
@@ -100,7 +101,7 @@ reader=$!
 pids+=("$reader")
 moves=()
 for _ in $(seq 3000); do moves+=(4752 0 x 0 0 y); done  # about 28 MB
-( exec "$tk" call --wav "$work/print.wav" BELL -- TK_PRINT "${moves[@]}" >/dev/null 2>"$work/print.err" ) &
+"$tk" call --printer "$work/printer" --wav "$work/print.wav" BELL -- TK_PRINT "${moves[@]}" >/dev/null 2>"$work/print.err" &
 pid=$!
 pids+=("$pid")
 cases=$((cases + 1))
@@ -121,12 +122,17 @@ sys.exit(0 if whole.startswith(d) else 1)' "$work/printed" || fail "SIGTERM whil
 fi
 rm -f "$work/printer"
 mkfifo "$work/printer"
-( exec "$tk" call --printer "$work/printer" TK_PRINT 1 1 x >/dev/null 2>"$work/open.err" ) &
+"$tk" call --printer "$work/printer" TK_PRINT 1 1 x >/dev/null 2>"$work/open.err" &
 pid=$!
 pids+=("$pid")
 cases=$((cases + 1))
-# Blocked: asleep in the open, which no reader will ever let through.
-blocked() { [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = S ] && [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" != do_wait ]; }
+# Blocked: asleep in the open, which no reader will ever let through (the
+# kernel names the wait where it can).
+blocked() {
+  [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = S ] || return 1
+  local where; where=$(cat "/proc/$pid/wchan" 2>/dev/null)
+  [ -z "$where" ] || [ "$where" = 0 ] || [[ "$where" == *fifo* || "$where" == *partner* ]]
+}
 if wait_until "the printer's open blocking" blocked; then
   kill -TERM "$pid"
   wait "$pid"; status=$?
@@ -134,7 +140,7 @@ if wait_until "the printer's open blocking" blocked; then
   grep -q "Interrupted" "$work/open.err" && fail "SIGTERM in the printer's open: $(head -1 "$work/open.err")"
 fi
 
-echo "--- --wav on a disk that fills up"
+echo "--- --wav on a disk that fills up ($(date +%T))"
 cases=$((cases + 1))
 mkdir "$work/small"
 if unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs "$1"' sh "$work/small" 2>/dev/null; then
@@ -154,14 +160,14 @@ else
   echo "mounting a small tmpfs is refused here: skipped"
 fi
 
-echo "--- standard output that cannot be written"
+echo "--- standard output that cannot be written ($(date +%T))"
 cp -r "$work/shop" "$work/jobshop"
 full() { "$@" >/dev/full; }
 row "dbftool dump --csv" 1 "cannot write the standard output" full "$dbftool" dump MASTPOS --csv
 row "dbftool info" 1 "cannot write the standard output" full "$dbftool" info MASTPOS
 row "dbftool --version" 1 "cannot write the standard output" full "$dbftool" --version
 row "toolkit list" 1 "cannot write the standard output" full "$tk" list
-row "toolkit call" 1 "cannot write the standard output" full "$tk" call NUMTOSTR 5
+row "toolkit call" 1 "cannot write the standard output" full "$tk" call D2CHAR 2024-03-05
 row "toolkit --help" 1 "cannot write the standard output" full "$tk" --help
 row "kategori --dry-run" 1 "cannot write the standard output" full "$kategori" --dry-run
 cd "$work/jobshop" || exit 1
