@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/error.h"
@@ -20,6 +22,15 @@ namespace {
 constexpr long long kPiece = WavToneSink::kRate;
 // The format's sizes are 32-bit: the data may not pass 4 GiB with the header.
 constexpr long long kMaxSamples = (0xFFFFFFFFLL - 44) / 2;
+
+// The library's "System error : No space left on device." as the system
+// says it.
+std::string plainReason(std::string why) {
+  constexpr std::string_view kPrefix = "System error : ";
+  if (why.starts_with(kPrefix)) why.erase(0, kPrefix.size());
+  if (!why.empty() && why.back() == '.') why.pop_back();
+  return why;
+}
 
 }  // namespace
 
@@ -52,8 +63,9 @@ void WavToneSink::play(const Tone& t) {
   const long long total = static_cast<long long>(t.ms) * (kRate / 1000);
   if (samples_ + total > kMaxSamples) {
     close();  // whole up to here
-    throw RtError("Cannot write the WAV file \"" + path_ + "\": the tones pass the 4 GiB it can hold",
-                  "write WAV", path_);
+    throw RtError(
+        "Cannot write the WAV file \"" + path_ + "\": the tones pass the 4 GiB it can hold",
+        "write WAV", path_);
   }
   SquareWave wave(t.hz, kRate);
   std::vector<int16_t> samples(size_t(std::min(total, kPiece)));
@@ -61,7 +73,7 @@ void WavToneSink::play(const Tone& t) {
     const auto n = sf_count_t(std::min<long long>(left, kPiece));
     wave.fill(samples.data(), size_t(n));
     const sf_count_t written = sf_write_short(f, samples.data(), n);
-    if (written != n || sf_error(f) != SF_ERR_NO_ERROR) fail(f, sf_strerror(f));
+    if (written != n || sf_error(f) != SF_ERR_NO_ERROR) fail(f, plainReason(sf_strerror(f)));
     samples_ += written;
     left -= n;
     workTick();
@@ -74,8 +86,8 @@ void WavToneSink::fail(void* file, const std::string& why) {
   sf_close(static_cast<SNDFILE*>(file));
   file_ = nullptr;
   struct stat st {};
-  const bool removed = ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                       ::unlink(path_.c_str()) == 0;
+  const bool removed =
+      ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path_.c_str()) == 0;
   throw RtError("Cannot write the WAV file \"" + path_ + "\": " + why +
                     (removed ? " (the unfinished file was removed)" : ""),
                 "write WAV", path_);
