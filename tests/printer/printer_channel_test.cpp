@@ -1,6 +1,7 @@
 // The printer channel captured to a temp file: bytes, counters, positioning.
 #include "platform/printer/printer_channel.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -27,6 +28,18 @@ std::string crlf(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "\r\n";
   return s;
+}
+
+// Whether the process is asleep (blocked in a call) within the seconds given.
+bool sleepsWithin(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    stat >> pidText >> name >> state;
+    if (state == "S") return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 class PrinterTest : public ToolkitFixture {
@@ -178,6 +191,22 @@ TEST_F(PrinterTest, AQuitSignalEndsPrintingWithItsStatus) {
   ASSERT_TRUE(opener.awaitReady());
   ::kill(opener.pid(), SIGHUP);
   EXPECT_EQ(opener.wait(), 128 + SIGHUP);
+
+  // A reader that stopped reading: the write under way is cut short.
+  test::ForkedChild stuck([&](const test::ForkedChild::Channel& ch) {
+    const int reader = ::open("fifo.prn", O_RDONLY | O_NONBLOCK);
+    printer.open("fifo.prn");
+    catchQuitSignals();
+    ch.ready();
+    printer.write(std::string(1 << 20, 'x'));
+    return reader < 0 ? 2 : 0;
+  });
+  ASSERT_TRUE(stuck.awaitReady());
+  EXPECT_TRUE(sleepsWithin(stuck.pid(), 30));
+  ::kill(stuck.pid(), SIGTERM);
+  for (int i = 0; i < 3000 && !stuck.finished(); ++i) usleep(10000);
+  ASSERT_TRUE(stuck.finished()) << "still writing 30 s after the signal";
+  EXPECT_EQ(stuck.wait(), 128 + SIGTERM);
 }
 
 TEST_F(PrinterTest, CountersSurviveClosingAndReopening) {

@@ -72,23 +72,24 @@ void PrinterChannel::close() {
 void PrinterChannel::write(std::string_view bytes) {
   if (fd_ < 0) throw RtError("The printer is not open", "write printer", {}, false, true);
   size_t done = 0;
+  auto advanceDone = [&] {
+    for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
+  };
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) {
-      // A reader that stopped reading must not keep a quit signal waiting.
-      if (pendingQuitSignal()) {
-        for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
-        actOnQuitSignal();
-      }
-      continue;
-    }
-    if (n <= 0) {
-      for (size_t i = 0; i < done; ++i) advance(static_cast<unsigned char>(bytes[i]));
+    if (n > 0) {
+      done += size_t(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      advanceDone();
       throw RtError(
           "Cannot write to the printer \"" + name_ + "\": " + std::strerror(n < 0 ? errno : EIO),
           "write printer", name_, true, true);
     }
-    done += size_t(n);
+    // A reader that stopped reading must not keep a quit signal waiting.
+    if (done < bytes.size() && pendingQuitSignal()) {
+      advanceDone();
+      actOnQuitSignal();
+    }
   }
   for (unsigned char b : bytes) advance(b);
   workTick();
