@@ -58,7 +58,7 @@ PY
 "$dbftool" demo "$work/shop" --items 200 >/dev/null || { echo "FAIL: demo"; exit 1; }
 cd "$work/shop" || exit 1
 
-echo "--- printer moves beyond the paper ($(date +%T))"
+echo "--- printer moves beyond the paper"
 for r in "600000000 0" "1e9 0" "0 1e9" "4753 0" "0 273"; do
   rm -f "$work/out.prn"
   # shellcheck disable=SC2086
@@ -68,7 +68,7 @@ done
 row "TK_PRINT 4752 272 x" 0 'PROW=4752 PCOL=273' "$tk" call --printer "$work/out.prn" TK_PRINT 4752 272 x
 [ "$(size "$work/out.prn")" = $((4752 * 2 + 272 + 1)) ] || fail "TK_PRINT 4752 272 x: $(size "$work/out.prn") bytes"
 
-echo "--- SIGTERM while a headless run writes a WAV ($(date +%T))"
+echo "--- SIGTERM while a headless run writes a WAV"
 # 40,000 tones would be 1.7 GB: the signal comes once the file has grown.
 # The file size limit keeps a run that ignores the signal off the disk.
 bells=()
@@ -86,7 +86,7 @@ if wait_until "the WAV growing" bigger "$work/long.wav" 65536; then
 fi
 rm -f "$work/long.wav"
 
-echo "--- SIGTERM while printing to a slow reader, and to none ($(date +%T))"
+echo "--- SIGTERM while printing to a slow reader, and to none"
 mkfifo "$work/printer"
 # A printer that takes 16 KB every 10 ms, as a slow device would.
 python3 -c '
@@ -140,7 +140,7 @@ if wait_until "the printer's open blocking" blocked; then
   grep -q "Interrupted" "$work/open.err" && fail "SIGTERM in the printer's open: $(head -1 "$work/open.err")"
 fi
 
-echo "--- --wav on a disk that fills up ($(date +%T))"
+echo "--- --wav on a disk that fills up"
 cases=$((cases + 1))
 mkdir "$work/small"
 if unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs "$1"' sh "$work/small" 2>/dev/null; then
@@ -160,7 +160,7 @@ else
   echo "mounting a small tmpfs is refused here: skipped"
 fi
 
-echo "--- standard output that cannot be written ($(date +%T))"
+echo "--- standard output that cannot be written"
 cp -r "$work/shop" "$work/jobshop"
 full() { "$@" >/dev/full; }
 row "dbftool dump --csv" 1 "cannot write the standard output" full "$dbftool" dump MASTPOS --csv
