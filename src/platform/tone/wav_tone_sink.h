@@ -9,7 +9,8 @@
 // unfinished file is removed, so none is left whose header claims samples
 // it does not hold. A quit signal (interrupt.h) is acted on between
 // pieces of a tone; the exit hook that closes the sink leaves the header
-// matching what was written.
+// matching what was written. Tones that would take the data past the
+// format's 4 GiB are an RtError too; the file is closed whole before them.
 #include <memory>
 #include <string>
 
