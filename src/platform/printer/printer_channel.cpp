@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/os/file_system.h"
+#include "platform/os/output_guard.h"
 #include "platform/runtime/error.h"
 
 namespace pos {
@@ -42,12 +43,12 @@ void PrinterChannel::open(std::string_view name) {
   close();
   std::string path = printerPortDevice(name);
   if (path.empty()) path = slashPath(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + std::strerror(errno),
-                  "open printer", std::string(name), true);
+  OutputFile out = openOutputFile(path);
+  if (out.fd < 0) {
+    throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + out.why,
+                  "open printer", std::string(name), !out.refused);
   }
-  fd_ = fd;
+  fd_ = out.fd;
   name_ = std::string(name);
   path_ = std::move(path);
 }
