@@ -13,8 +13,9 @@ void EJEK(Context& ctx) {
   PrinterChannel& p = *ctx.printer;
   const Value prnt = ctx.vars.get("PRNT");
   if (!prnt.isChar())
-    throw RtError("Cannot open the printer " + toLiteral(prnt) + ": PRNT holds no device or file name",
-                  "open printer", toLiteral(prnt));
+    throw RtError(
+        "Cannot open the printer " + toLiteral(prnt) + ": PRNT holds no device or file name",
+        "open printer", toLiteral(prnt));
   const std::string& device = prnt.str();
   // Output goes back to the screen however this ends: a printer that cannot
   // be opened or written must not take the screen's output with it.

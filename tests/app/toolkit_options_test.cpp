@@ -31,6 +31,8 @@ TEST(ToolkitOptions, SetAndPrinterHoldForTheWholeRun) {
       {{"--set", "9X=1", "OK"}, "--set: wants NAME=LITERAL, got \"9X=1\"", {}, "", 0},
       {{"--set", "A B=1", "OK"}, "--set: wants NAME=LITERAL, got \"A B=1\"", {}, "", 0},
       {{"--printer"}, "--printer needs a value: NAME", {}, "", 0},
+      {{"--printer", "--set", "X=1", "OK"}, "--printer needs a value: NAME, not the option --set", {}, "", 0},
+      {{"--set", "--hold", "OK"}, "--set needs a value: NAME=LITERAL, not the option --hold", {}, "", 0},
       {{"--set"}, "--set needs a value: NAME=LITERAL", {}, "", 0},
       {{"--nosuch", "OK"}, "unknown option --nosuch", {}, "", 0},
       // Options stop at the first routine name: later words are its arguments.

@@ -19,6 +19,7 @@ namespace {
 constexpr unsigned char kTableFirstBytes[] = {0x03, 0x83, 0x1A, 0x04};
 constexpr unsigned kIndexSignature = 6, kOldIndexSignature = 3;
 constexpr unsigned kMaxIndexKeySize = 338;
+constexpr size_t kTablePrefixBytes = 32;  // the smallest table header has more
 constexpr size_t kHeadBytes = 32;
 
 unsigned get16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
@@ -74,7 +75,7 @@ StoredKind storedKindOf(const unsigned char* head, size_t n) {
         keySize <= kMaxIndexKeySize && itemSize == keySize + 8)
       return StoredKind::Index;
   }
-  if (n >= 1)
+  if (n >= kTablePrefixBytes)
     for (unsigned char b : kTableFirstBytes)
       if (head[0] == b) return StoredKind::Table;
   return StoredKind::Other;
@@ -126,7 +127,8 @@ OutputFile openOutputFile(const std::string& path) {
     out.fd = fd;
     return out;
   }
-  if (viaLink) return refuse("it is a symbolic link to a file; output is never written through one");
+  if (viaLink)
+    return refuse("it is a symbolic link to a file; output is never written through one");
   if (isOpenFile({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
     return refuse("this program has it open; output never replaces an open file");
   unsigned char head[kHeadBytes] = {};

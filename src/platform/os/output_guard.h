@@ -14,7 +14,8 @@ namespace pos {
 enum class StoredKind { Other, Table, Index };
 
 // What a file's first bytes make it: an index (signature, key and item
-// sizes that fit one another), a table (a version or mark byte), or other.
+// sizes that fit one another), a table (a version or mark byte starting at
+// least a table header's fixed 32 bytes), or other.
 StoredKind storedKindOf(const unsigned char* head, size_t n);
 // What a name promises: Table for *.dbf, Index for *.ntx (any letter case).
 StoredKind storedKindOfName(std::string_view name);

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/os/file_system.h"
@@ -34,8 +34,7 @@ std::string errnoText(int err) { return std::strerror(err); }
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path, FileIdentity id)
-      : fd_(fd), path_(std::move(path)), id_(id) {
+  PosixFile(int fd, std::string path, FileIdentity id) : fd_(fd), path_(std::move(path)), id_(id) {
     noteOpenFile(id_);
   }
   ~PosixFile() override {
@@ -211,7 +210,9 @@ class PosixFileSystem : public FileSystem {
 
   bool copyToNew(const std::string& from, const std::string& to) override {
     const size_t slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : to.substr(0, slash);
     const std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
     // The folder is held open, so the copy and its rename happen in the folder
     // that was checked, whatever is renamed meanwhile; a folder that is a
@@ -313,7 +314,8 @@ class PosixFileSystem : public FileSystem {
       if (why) *why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "not a regular file";
       return nullptr;
     }
-    return std::make_unique<PosixFile>(fd, path, FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    return std::make_unique<PosixFile>(fd, path,
+                                       FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)});
   }
 
   static std::optional<std::string> findCaseless(const std::string& dir, const std::string& comp) {

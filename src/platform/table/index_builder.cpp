@@ -7,8 +7,8 @@
 
 #include "platform/os/output_guard.h"
 #include "platform/runtime/error.h"
-#include "platform/table/ntx/ntx_format.h"
 #include "platform/runtime/interrupt.h"
+#include "platform/table/ntx/ntx_format.h"
 #include "platform/table/record_names.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
