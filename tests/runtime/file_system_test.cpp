@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/table/lock_layout.h"
 #include "support/forked_child.h"
@@ -151,13 +151,16 @@ TEST(FileSystemTest, CopyToNewMakesTheNameOnceAndNeverWritesThroughALink) {
       {"a free name", [](TempDir&) {}, true, {"pers.dbf"}},
       {"the usual temporary name planted as a link to a table",
        [](TempDir& d) { fsys::create_symlink(d.path + "/table.dbf", d.path + "/y/pers.dbf.part"); },
-       true, {"pers.dbf", "pers.dbf.part"}},
+       true,
+       {"pers.dbf", "pers.dbf.part"}},
       {"the name taken by a file",
-       [](TempDir& d) { std::ofstream(d.path + "/y/pers.dbf") << "older copy"; }, false,
+       [](TempDir& d) { std::ofstream(d.path + "/y/pers.dbf") << "older copy"; },
+       false,
        {"pers.dbf"}},
       {"the name taken by a link to nowhere",
        [](TempDir& d) { fsys::create_symlink(d.path + "/made.dbf", d.path + "/y/pers.dbf"); },
-       false, {"pers.dbf"}},
+       false,
+       {"pers.dbf"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

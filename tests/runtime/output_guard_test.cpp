@@ -2,11 +2,10 @@
 // program has open, or a file reached through a link.
 #include "platform/os/output_guard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,9 +33,9 @@ std::string tableHead() {
 std::string indexHead(char signature = 6) {
   std::string h(1024, '\0');
   h[0] = signature;
-  h[4] = 4;       // root at 1024
+  h[4] = 4;        // root at 1024
   h[12] = 10 + 8;  // item size
-  h[14] = 10;     // key size
+  h[14] = 10;      // key size
   return h;
 }
 
@@ -148,7 +147,8 @@ TEST_F(OutputGuardFiles, RefusesAFileThisProgramHasOpenUntilItIsClosed) {
     ASSERT_TRUE(held);
     auto again = realFileSystem().open(at("data.txt"), OpenAccess::Read);
     again.reset();  // one of two closed: still open
-    EXPECT_EQ(output("data.txt"), "refused: this program has it open; output never replaces an open file");
+    EXPECT_EQ(output("data.txt"),
+              "refused: this program has it open; output never replaces an open file");
     fsys::create_hard_link(at("data.txt"), at("other.prn"));
     EXPECT_EQ(output("other.prn").substr(0, 35), "refused: this program has it open; ");
     EXPECT_EQ(bytesOf(at("data.txt")), "held by a work area");
