@@ -66,9 +66,9 @@ class MemoryFileSystem : public FileSystem {
   }
   bool exists(const std::string& path) override { return files.count(path) != 0; }
   bool remove(const std::string& path) override { return files.erase(path) != 0; }
-  bool copy(const std::string& from, const std::string& to) override {
+  bool copyToNew(const std::string& from, const std::string& to) override {
     auto it = files.find(from);
-    if (it == files.end()) return false;
+    if (it == files.end() || files.count(to) != 0) return false;
     files[to] = std::make_shared<std::string>(*it->second);
     return true;
   }

@@ -47,6 +47,16 @@ const char* kHelp =
     "Exit status: 0 after the calls, 2 for a usage error, 1 for an error that\n"
     "ended the program.\n";
 
+// A relative file name as seen from the current folder, so that a later
+// change into --shop DIR does not move it; port names stay as they are.
+std::string startFolderPath(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\' || !pos::printerPortDevice(name).empty())
+    return name;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return name;
+  return std::string(cwd) + "/" + name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +114,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Output names are the caller's, read from where the command was started.
+  opts.printer = startFolderPath(opts.printer);
   // The file first, so a refusal leaves the terminal untouched.
   std::unique_ptr<pos::WavToneSink> wav;
   if (!opts.wavFile.empty()) {
@@ -111,7 +123,7 @@ int main(int argc, char** argv) {
     wav = pos::WavToneSink::open(opts.wavFile, why);
     if (!wav) {
       std::fprintf(stderr, "toolkit: --wav: cannot write %s: %s\n", opts.wavFile.c_str(), why.c_str());
-      return 2;
+      return 1;
     }
   }
   if (!opts.shop.empty() && chdir(opts.shop.c_str()) != 0) {

@@ -22,7 +22,8 @@ struct OptionRow {
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> rows = {
       {"--wav", "FILE",
-       "Every tone of the calls goes into FILE (WAV, 16-bit mono, 48000 Hz) instead of the speaker",
+       "Every tone of the calls goes into FILE (WAV, 16-bit mono, 48000 Hz) instead of the\n"
+       "        speaker; never over a table, an index or a file the run has open.",
        [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
          o.wavFile = v;
          return std::nullopt;
@@ -38,7 +39,8 @@ const std::vector<OptionRow>& optionTable() {
        "        their aliases and the index on their code controlling, in work areas\n"
        "        1 Mastpos, 2 Group, 3 indistk, 4 Area, 5 type, 6 Salesman, 7 Customer,\n"
        "        8 Custdlvr, 9 Cusgroup, 10 Vendor, 11 Bank, 12 glacc (dbftool demo\n"
-       "        makes such a folder); area 1 selected.",
+       "        makes such a folder); area 1 selected. Relative names given to --printer\n"
+       "        and --wav are still taken from the folder the command was started in.",
        [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
          o.shop = v;
          return std::nullopt;
@@ -65,7 +67,8 @@ const std::vector<OptionRow>& optionTable() {
          return std::nullopt;
        }},
       {"--printer", "NAME",
-       "The printer channel open on this file (replaced) or device (PRN, LPT1..3: /dev/lp0..2) for the run.",
+       "The printer channel open on this file (replaced) or device (PRN, LPT1..3: /dev/lp0..2)\n"
+       "        for the run; never over a table, an index or a file the run has open.",
        [](ToolkitOptions& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "wants a file or device name";
          o.printer = v;
@@ -120,6 +123,10 @@ std::optional<std::string> parseToolkitCall(const std::vector<std::string>& word
     const bool wantsValue = *o->value != '\0';
     if (wantsValue && value.empty() && words[i - 1].find('=') == std::string::npos) {
       if (i >= words.size()) return word + " needs a value: " + o->value;
+      // A forgotten value must not take the next option as one (a WAV named
+      // --keys); such a value can still be given as --wav=--keys.
+      if (words[i].size() > 2 && words[i].starts_with("--"))
+        return word + " needs a value: " + o->value + ", not the option " + words[i];
       value = words[i++];
     }
     if (!wantsValue && !value.empty()) return word + " takes no value";

@@ -14,12 +14,7 @@ BackupResult backupCompanyFile(FileSystem& fs, const std::string& year) {
   // A folder of the year in another letter case is the year's folder.
   std::string folder = fs.resolve(year).value_or(year);
   if (!fs.makeDirectory(folder)) return BackupResult::Failed;
-  const std::string target = folder + "/" + kCompanyFile;
-  const std::string partial = target + ".part";
-  if (!fs.copy(*source, partial) || !fs.rename(partial, target)) {
-    fs.remove(partial);
-    return BackupResult::Failed;
-  }
+  if (!fs.copyToNew(*source, folder + "/" + kCompanyFile)) return BackupResult::Failed;
   return BackupResult::Copied;
 }
 

@@ -11,7 +11,12 @@ void EJEK(Context& ctx) {
   ctx.keys->unbind(key::F9);
   if (!ctx.printer) throw RtError("This run has no printer channel", "EJEK");
   PrinterChannel& p = *ctx.printer;
-  const std::string device = ctx.vars.get("PRNT").strOr("");
+  const Value prnt = ctx.vars.get("PRNT");
+  if (!prnt.isChar())
+    throw RtError(
+        "Cannot open the printer " + toLiteral(prnt) + ": PRNT holds no device or file name",
+        "open printer", toLiteral(prnt));
+  const std::string& device = prnt.str();
   // Output goes back to the screen however this ends: a printer that cannot
   // be opened or written must not take the screen's output with it.
   struct BackToScreen {

@@ -101,6 +101,12 @@ TEST(ToolkitOptions, WavTakesAFileAndHoldIsASwitch) {
       {{"--wav=t.wav", "--hold", "ALFABET1", "Rp"}, "t.wav", true, ""},
       {{"--hold", "KOTAK", "--hold"}, "", true, ""},  // after the name it is an argument
       {{"--wav"}, "", false, "--wav needs a value: FILE"},
+      // A forgotten value never takes the next option as one; written with = it is a name.
+      {{"--wav", "--keys", "x", "BELL"},
+       "",
+       false,
+       "--wav needs a value: FILE, not the option --keys"},
+      {{"--wav=--keys", "BELL"}, "--keys", false, ""},
       {{"--hold=yes", "BKLYR"}, "", false, "--hold takes no value"},
   };
   for (const auto& c : cases) {

@@ -50,11 +50,15 @@ TEST_F(DbftoolMisuse, RefusedAndNothingChanges) {
       {"the same in another letter case", {"dbftool", "index", "mastpos", "M_KODE", "mastpos.DBF"}, 2},
       {"another table's index", {"dbftool", "index", "GROUP", "G_KODE", "MASTPOS1"}, 2},
       {"an index over a file that is a table", {"dbftool", "index", "GROUP", "G_KODE", "PETAKOD.dbf"}, 2},
+      {"an index over a table named as an index",
+       {"dbftool", "index", "GROUP", "G_KODE", "COPY"},
+       2},
       {"demo over a shop", {"dbftool", "demo", "."}, 2},
       {"an unknown option", {"dbftool", "dump", "MASTPOS", "-x"}, 2},
       {"an option where a folder goes", {"dbftool", "demo", "-x"}, 2},
       {"help for demo", {"dbftool", "demo", "--help"}, 0},
   };
+  fs::copy_file(fs::path(shop_) / "PETAKOD.dbf", fs::path(shop_) / "COPY.ntx");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto before = folderBytes(shop_);

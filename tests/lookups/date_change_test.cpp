@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "batch/raw_dbf.h"
 #include "platform/keys/keyboard.h"
+#include "shop_fixture.h"
 #include "support/toolkit_fixture.h"
 
 namespace pos::testing {
@@ -17,6 +19,11 @@ namespace {
 namespace sfs = std::filesystem;
 
 Date ymd(int y, int m, int d) { return Date::fromYmd(y, m, d); }
+
+bool anyShows(const std::vector<std::string>& screens, const std::string& text) {
+  return std::any_of(screens.begin(), screens.end(),
+                     [&](const std::string& s) { return s.find(text) != std::string::npos; });
+}
 
 class DateChange : public ToolkitFixture {
  protected:
@@ -44,10 +51,7 @@ class DateChange : public ToolkitFixture {
     return std::any_of(atWaits.begin(), atWaits.end(),
                        [](const std::string& s) { return s.find("Valid?") != std::string::npos; });
   }
-  bool told(const std::string& text) const {
-    return std::any_of(atWaits.begin(), atWaits.end(),
-                       [&](const std::string& s) { return s.find(text) != std::string::npos; });
-  }
+  bool told(const std::string& text) const { return anyShows(atWaits, text); }
   std::vector<bool> copyAtWaits;
 };
 
@@ -165,18 +169,14 @@ TEST_F(DateChange, MissingCompanyFileIsToldAndTheDateChangeGoesOn) {
   EXPECT_FALSE(sfs::exists("2016"));
 }
 
-// A copy that writes half the file and fails, as a full disk does.
-struct HalfCopyFs : CountingFileSystem {
+// A copy that fails, as on a full disk (the seam leaves nothing behind then).
+struct FailingCopyFs : CountingFileSystem {
   using CountingFileSystem::CountingFileSystem;
-  bool copy(const std::string& from, const std::string& to) override {
-    std::string bytes = fileBytes(from);
-    std::ofstream(to) << bytes.substr(0, bytes.size() / 2);
-    return false;
-  }
+  bool copyToNew(const std::string&, const std::string&) override { return false; }
 };
 
-TEST_F(DateChange, CopyFailingHalfwayLeavesNothingThatStopsTheNextBackup) {
-  HalfCopyFs failing(realFileSystem());
+TEST_F(DateChange, AFailedCopyIsToldAndDoesNotStopTheNextBackup) {
+  FailingCopyFs failing(realFileSystem());
   ctx.fs = &failing;
   script.type(key::Enter);
   script.type(key::Enter);  // the message
@@ -190,6 +190,67 @@ TEST_F(DateChange, CopyFailingHalfwayLeavesNothingThatStopsTheNextBackup) {
   sysdate();
   EXPECT_EQ(fileBytes("2016/pers.dbf"), "company file, first version");
   EXPECT_FALSE(told("gagal"));
+}
+
+// The demo shop with its tables open, as the date change meets it in a
+// program; any workstation may have planted links in the shop's folder.
+class DateChangeOnShop : public ShopFixture {
+ protected:
+  DateChangeOnShop() {
+    ctx.settings.dateFormat = "dd/mm/yyyy";
+    ctx.vars.declarePrivate("DATE", Value(ymd(2016, 3, 8)));
+    ctx.vars.declarePrivate("NM_PERS3", Value("TOKO BAYI CERIA"));
+  }
+};
+
+TEST_F(DateChangeOnShop, APlantedLinkIsNeverWrittenThroughAndTheDateChangeGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool copied, toldFailure;
+  } cases[] = {
+      {"the fixed temporary name of old, a link to the item master",
+       [] {
+         sfs::create_directory("2016");
+         sfs::create_symlink("../MASTPOS.dbf", "2016/pers.dbf.part");
+       },
+       true, false},
+      {"the copy's own name, a link to where a file would be made",
+       [] {
+         sfs::create_directory("2016");
+         sfs::create_symlink("../made.dbf", "2016/pers.dbf");
+       },
+       false, false},
+      {"the year folder, a link to another folder",
+       [] {
+         sfs::create_directory("elsewhere");
+         sfs::create_directory_symlink("elsewhere", "2016");
+       },
+       false, true},
+  };
+  const std::string master = fileBytes("MASTPOS.dbf"), company = fileBytes("pers.dbf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sfs::remove_all("2016");
+    sfs::remove_all("elsewhere");
+    c.plant();
+    atWaits.clear();
+    script.type(key::Enter);
+    if (c.toldFailure) script.type(key::Enter);  // the message
+    script.type('Y');
+    EXPECT_EQ(routines.call(ctx, "SYSDATE", {}), Value(true));
+    EXPECT_EQ(ctx.vars.get("DATE"), Value(ymd(2016, 3, 8)));
+    EXPECT_EQ(anyShows(atWaits, "Backup pers.dbf ke folder 2016 gagal.!"), c.toldFailure);
+    EXPECT_EQ(fileBytes("MASTPOS.dbf"), master);
+    EXPECT_FALSE(sfs::exists(sfs::symlink_status("made.dbf")));
+    if (sfs::exists("elsewhere")) {
+      EXPECT_TRUE(sfs::is_empty("elsewhere"));
+    }
+    if (c.copied) {
+      EXPECT_EQ(fileBytes("2016/pers.dbf"), company);
+      EXPECT_EQ(sfs::read_symlink("2016/pers.dbf.part"), "../MASTPOS.dbf");
+    }
+  }
 }
 
 }  // namespace

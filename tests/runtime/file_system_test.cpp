@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/table/lock_layout.h"
 #include "support/forked_child.h"
@@ -120,8 +122,81 @@ TEST(FileSystemTest, RenameReplacesAndMakeDirectoryKeepsWhatIsThere) {
   EXPECT_TRUE(fsys::is_directory(d.path + "/2016"));
   EXPECT_FALSE(fs.makeDirectory(b)) << "a file of that name is no folder";
   EXPECT_FALSE(fs.makeDirectory(d.path + "/missing/2016"));
+  fsys::create_directory_symlink(d.path + "/2016", d.path + "/2017");
+  EXPECT_FALSE(fs.makeDirectory(d.path + "/2017")) << "a link to a folder is no folder";
   EXPECT_FALSE(fs.remove(d.path + "/2016")) << "remove never takes a folder";
   EXPECT_TRUE(fsys::is_directory(d.path + "/2016"));
+}
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in a folder, links included (not followed).
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fsys::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileSystemTest, CopyToNewMakesTheNameOnceAndNeverWritesThroughALink) {
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&)> plant;  // in the folder `d/y`, the copy going to y/pers.dbf
+    bool copied;
+    std::vector<std::string> after;  // the names in y afterwards
+  } cases[] = {
+      {"a free name", [](TempDir&) {}, true, {"pers.dbf"}},
+      {"the usual temporary name planted as a link to a table",
+       [](TempDir& d) { fsys::create_symlink(d.path + "/table.dbf", d.path + "/y/pers.dbf.part"); },
+       true,
+       {"pers.dbf", "pers.dbf.part"}},
+      {"the name taken by a file",
+       [](TempDir& d) { std::ofstream(d.path + "/y/pers.dbf") << "older copy"; },
+       false,
+       {"pers.dbf"}},
+      {"the name taken by a link to nowhere",
+       [](TempDir& d) { fsys::create_symlink(d.path + "/made.dbf", d.path + "/y/pers.dbf"); },
+       false,
+       {"pers.dbf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    std::ofstream(d.path + "/table.dbf") << "the item master";
+    std::ofstream(d.path + "/pers.dbf") << "company file";
+    fsys::create_directory(d.path + "/y");
+    c.plant(d);
+    const bool takenByFile = fsys::is_regular_file(fsys::symlink_status(d.path + "/y/pers.dbf"));
+    EXPECT_EQ(realFileSystem().copyToNew(d.path + "/pers.dbf", d.path + "/y/pers.dbf"), c.copied);
+    EXPECT_EQ(namesIn(d.path + "/y"), c.after);
+    EXPECT_EQ(bytesOf(d.path + "/table.dbf"), "the item master");
+    EXPECT_FALSE(fsys::exists(d.path + "/made.dbf"));
+    if (c.copied) {
+      EXPECT_EQ(bytesOf(d.path + "/y/pers.dbf"), "company file");
+    }
+    if (takenByFile) {
+      EXPECT_EQ(bytesOf(d.path + "/y/pers.dbf"), "older copy");
+    }
+  }
+}
+
+TEST(FileSystemTest, CopyToNewRefusesAFolderThatIsALinkAndLeavesNothingWhenItFails) {
+  TempDir d;
+  FileSystem& fs = realFileSystem();
+  std::ofstream(d.path + "/pers.dbf") << "company file";
+  fsys::create_directory(d.path + "/elsewhere");
+  fsys::create_directory_symlink(d.path + "/elsewhere", d.path + "/2016");
+  EXPECT_FALSE(fs.copyToNew(d.path + "/pers.dbf", d.path + "/2016/pers.dbf"));
+  EXPECT_TRUE(namesIn(d.path + "/elsewhere").empty());
+  // A source that cannot be read (a folder) fails after the new file was made.
+  fsys::create_directory(d.path + "/y");
+  EXPECT_FALSE(fs.copyToNew(d.path + "/elsewhere", d.path + "/y/pers.dbf"));
+  EXPECT_TRUE(namesIn(d.path + "/y").empty());
+  EXPECT_FALSE(fs.copyToNew(d.path + "/missing.dbf", d.path + "/y/pers.dbf"));
+  EXPECT_TRUE(namesIn(d.path + "/y").empty());
 }
 
 }  // namespace

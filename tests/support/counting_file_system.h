@@ -49,7 +49,9 @@ class CountingFileSystem : public FileSystem {
   }
   bool exists(const std::string& p) override { return inner_.exists(p); }
   bool remove(const std::string& p) override { return inner_.remove(p); }
-  bool copy(const std::string& a, const std::string& b) override { return inner_.copy(a, b); }
+  bool copyToNew(const std::string& a, const std::string& b) override {
+    return inner_.copyToNew(a, b);
+  }
   bool rename(const std::string& a, const std::string& b) override { return inner_.rename(a, b); }
   bool makeDirectory(const std::string& p) override { return inner_.makeDirectory(p); }
   std::optional<std::string> resolve(std::string_view n) override { return inner_.resolve(n); }

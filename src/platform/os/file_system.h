@@ -50,10 +50,16 @@ class FileSystem {
   virtual std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why = nullptr) = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;
-  virtual bool copy(const std::string& from, const std::string& to) = 0;
+  // Copies `from` to the name `to`, which must be free: the bytes go to a new
+  // file of its own name in to's folder (made new, no link followed), which
+  // then takes the name `to` unless a file has it by then. False, with
+  // nothing left behind, when the folder is a symbolic link, the name is
+  // taken or any step fails.
+  virtual bool copyToNew(const std::string& from, const std::string& to) = 0;
   // Replaces any file at `to` in one step, so readers see the old or the new.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
-  // Makes one folder; true when a folder of that exact name is there afterwards.
+  // Makes one folder; true when a folder of that exact name is there
+  // afterwards (a symbolic link to one is not).
   virtual bool makeDirectory(const std::string& path) = 0;
   // Finds an existing file without regard to the letter case of its name (and
   // of the folders on its path); '\' counts as '/'. nullopt when none exists.

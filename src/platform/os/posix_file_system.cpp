@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/os/file_system.h"
+#include "platform/os/open_files.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/interrupt.h"
 
@@ -31,8 +34,13 @@ std::string errnoText(int err) { return std::strerror(err); }
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~PosixFile() override { ::close(fd_); }
+  PosixFile(int fd, std::string path, FileIdentity id) : fd_(fd), path_(std::move(path)), id_(id) {
+    noteOpenFile(id_);
+  }
+  ~PosixFile() override {
+    ::close(fd_);
+    forgetOpenFile(id_);
+  }
 
   size_t readAt(uint64_t offset, void* buf, size_t n) override {
     size_t done = 0;
@@ -141,6 +149,7 @@ class PosixFile : public File {
 
   int fd_;
   std::string path_;
+  FileIdentity id_;
 };
 
 bool lowerEq(std::string_view a, std::string_view b) {
@@ -199,30 +208,35 @@ class PosixFileSystem : public FileSystem {
 
   bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
 
-  bool copy(const std::string& from, const std::string& to) override {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-      ::close(in);
+  bool copyToNew(const std::string& from, const std::string& to) override {
+    const size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : to.substr(0, slash);
+    const std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
+    // The folder is held open, so the copy and its rename happen in the folder
+    // that was checked, whatever is renamed meanwhile; a folder that is a
+    // link is not written through.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return false;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      ::close(dir);
       return false;
     }
-    std::vector<char> buf(1 << 16);
-    bool ok = true;
-    for (;;) {
-      ssize_t r = ::read(in, buf.data(), buf.size());
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        ok = r == 0;
-        break;
-      }
-      if (::write(out, buf.data(), size_t(r)) != r) {
-        ok = false;
-        break;
-      }
-    }
+    // A name of its own, made new: nothing planted under it is written through.
+    static unsigned serial = 0;
+    const std::string part = name + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(++serial) + "-" + std::to_string(::time(nullptr)) +
+                             ".part";
+    const int out =
+        ::openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    bool ok = out >= 0 && copyBytes(in, out) && ::fdatasync(out) == 0;
+    if (out >= 0) ok = ::close(out) == 0 && ok;
     ::close(in);
-    ok = (::close(out) == 0) && ok;
+    ok = ok && placeNew(dir, part, name);
+    if (out >= 0 && !ok) ::unlinkat(dir, part.c_str(), 0);
+    ::close(dir);
     return ok;
   }
 
@@ -233,7 +247,7 @@ class PosixFileSystem : public FileSystem {
   bool makeDirectory(const std::string& path) override {
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     struct stat st {};
-    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
   std::optional<std::string> resolve(std::string_view name) override {
@@ -261,6 +275,32 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  static bool copyBytes(int in, int out) {
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+      ssize_t r = ::read(in, buf.data(), buf.size());
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return r == 0;
+      for (ssize_t done = 0; done < r;) {
+        const ssize_t w = ::write(out, buf.data() + done, size_t(r - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += w;
+      }
+    }
+  }
+
+  // Gives the finished copy its name, never over a file that is there by now.
+  static bool placeNew(int dir, const std::string& part, const std::string& name) {
+    if (::renameat2(dir, part.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without that rename: a second link fails as well when the
+    // name is taken.
+    if (::linkat(dir, part.c_str(), dir, name.c_str(), 0) != 0) return false;
+    ::unlinkat(dir, part.c_str(), 0);
+    return true;
+  }
+
   // Tables and indexes are regular files: a folder or a device of that name
   // would otherwise open read-only and fail later, half-way through.
   static std::unique_ptr<File> checked(int fd, const std::string& path, std::string* why) {
@@ -274,7 +314,8 @@ class PosixFileSystem : public FileSystem {
       if (why) *why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "not a regular file";
       return nullptr;
     }
-    return std::make_unique<PosixFile>(fd, path);
+    return std::make_unique<PosixFile>(fd, path,
+                                       FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)});
   }
 
   static std::optional<std::string> findCaseless(const std::string& dir, const std::string& comp) {

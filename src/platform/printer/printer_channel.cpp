@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/os/file_system.h"
+#include "platform/os/output_guard.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/interrupt.h"
 
@@ -47,18 +48,15 @@ void PrinterChannel::open(std::string_view name) {
   close();
   std::string path = printerPortDevice(name);
   if (path.empty()) path = slashPath(name);
-  // Opening a FIFO or a busy device can block: a quit signal ends the wait
-  // as it ends other waits, instead of failing the open.
+  // A quit signal while the open blocks (a FIFO without a reader) ends
+  // the wait as it ends other waits.
   workStarts();
-  int fd;
-  while ((fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) < 0 &&
-         errno == EINTR)
-    actOnQuitSignal();
-  if (fd < 0) {
-    throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + std::strerror(errno),
-                  "open printer", std::string(name), true);
+  OutputFile out = openOutputFile(path);
+  if (out.fd < 0) {
+    throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + out.why,
+                  "open printer", std::string(name), !out.refused);
   }
-  fd_ = fd;
+  fd_ = out.fd;
   name_ = std::string(name);
   path_ = std::move(path);
 }

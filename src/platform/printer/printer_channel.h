@@ -5,8 +5,10 @@
 // open() replaces a file's content (never appends). The port names PRN and
 // LPT1..LPT3 (any letter case, with or without ':') open the parallel
 // printer devices /dev/lp0..2; every other name is a device or file path
-// ('\' read as '/'). A failed open or write is an RtError for the general
-// error handling (Retry allowed). Writes are not buffered, so nothing is
+// ('\' read as '/'), opened by openOutputFile (output_guard.h): a table, an
+// index or a file this program has open is refused (an RtError without
+// Retry). A failed open or write is an RtError for the general error
+// handling (Retry allowed). Writes are not buffered, so nothing is
 // pending at any exit and a full disk is reported by the write that met it.
 //
 // Counters (PROW/PCOL) live as long as the channel object, across closing and

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/os/output_guard.h"
 #include "platform/runtime/error.h"
-#include "platform/table/ntx/ntx_format.h"
 #include "platform/runtime/interrupt.h"
+#include "platform/table/ntx/ntx_format.h"
 #include "platform/table/record_names.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
@@ -72,8 +73,7 @@ void refuseToReplace(File& f, const std::string& given, std::string_view exprTex
   if (n == 0) return;
   NtxHeaderInfo h;
   const bool isIndex = n == sizeof head && ntx::parseHeader(head, 0, h).empty();
-  const uint8_t b = head[0];
-  if (!isIndex && (b == kDbfVersion || b == kDbfVersionMemo || b == kDbfMarked || b == kDbfMarkedAlt))
+  if (!isIndex && storedKindOf(head, n) == StoredKind::Table)
     throw RtError(given + " is a table, not an index; it is left as it is", "create index", given);
   if (isIndex && !replaceOtherKey && normalKey(h.expression) != normalKey(exprText))
     throw RtError(given + " is the index on " + h.expression + "; replacing it with an index on " +
@@ -87,7 +87,7 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText, boo
   requireUsed("create index");
   flush();
   std::string given = withExtension(name, ".ntx");
-  if (given.size() >= 4 && equalsNoCase(std::string_view(given).substr(given.size() - 4), ".dbf"))
+  if (storedKindOfName(given) == StoredKind::Table)
     throw RtError(given + " is a table name; an index is never written over a table",
                   "create index", given);
   std::string why;

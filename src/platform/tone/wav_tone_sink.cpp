@@ -11,6 +11,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/interrupt.h"
+#include "platform/os/output_guard.h"
 #include "platform/tone/square_wave.h"
 
 namespace pos {
@@ -39,9 +40,16 @@ std::unique_ptr<WavToneSink> WavToneSink::open(const std::string& path, std::str
   info.samplerate = kRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  const OutputFile out = openOutputFile(path);
+  if (out.fd < 0) {
+    error = out.why;
+    return nullptr;
+  }
+  SNDFILE* f = sf_open_fd(out.fd, SFM_WRITE, &info, SF_TRUE);
   if (!f) {
     error = sf_strerror(nullptr);
+    ::close(out.fd);
+    if (out.created) ::unlink(path.c_str());
     return nullptr;
   }
   // The header stays right after every write, so a program that ends

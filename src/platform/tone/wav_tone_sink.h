@@ -21,7 +21,8 @@ namespace pos {
 class WavToneSink : public ToneSink {
  public:
   static constexpr int kRate = 48000;
-  // nullptr and a reason in `error` when the file cannot be written.
+  // nullptr and a reason in `error` when the file cannot be written or may
+  // not be (a table, an index, a file this program has open: output_guard.h).
   static std::unique_ptr<WavToneSink> open(const std::string& path, std::string& error);
   ~WavToneSink() override;
   void play(const Tone& t) override;
