@@ -125,7 +125,7 @@ class EscpInterpreter {
   void graphicsColumn(uint8_t needles);
   void strike(int x, int y) { out_.pages.back().strike(x, y); }
 
-  const DotFont& font_;
+  const DotFont font_;  // a copy: small, and the reader may outlive the caller's font
   const Paper paper_;
   const Limits limits_;
   Printout out_;
