@@ -70,16 +70,15 @@ Run runPrnview(const std::string& stream, const std::string& scale) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stderr)) _exit(126);
-    execl(program.c_str(), program.c_str(), "--scale", scale.c_str(), stream.c_str(),
-          png.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), "--scale", scale.c_str(), stream.c_str(), png.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   Run r;
   int ws = 0;
   struct rusage ru {};
   if (wait4(pid, &ws, 0, &ru) != pid) return r;
-  r.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
   r.peakMb = double(ru.ru_maxrss) / 1024;
   return r;
@@ -92,7 +91,8 @@ void BM_Prnview(benchmark::State& state) {
   const std::string path = stream(kind, mb).string();
   Run r;
   for (auto _ : state) r = runPrnview(path, scale);
-  if (r.status != 0) state.SkipWithError(("prnview ended with status " + std::to_string(r.status)).c_str());
+  if (r.status != 0)
+    state.SkipWithError(("prnview ended with status " + std::to_string(r.status)).c_str());
   state.counters["seconds"] = r.seconds;
   state.counters["peak_MB"] = r.peakMb;
 }

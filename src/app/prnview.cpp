@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/version.h"
-
 #include "preview/dot_font.h"
 #include "preview/escp_interpreter.h"
 #include "preview/page_raster.h"

@@ -117,9 +117,15 @@ void EscpInterpreter::byte(uint8_t b) {
   switch (state_) {
     case State::Text:
       switch (b) {
-        case 0x0D: x_ = 0; return;
-        case 0x0A: lineFeed(); return;
-        case 0x0C: newPage(); return;
+        case 0x0D:
+          x_ = 0;
+          return;
+        case 0x0A:
+          lineFeed();
+          return;
+        case 0x0C:
+          newPage();
+          return;
         case 0x1B:
           escAt_ = offset_;
           state_ = State::Escape;
@@ -136,17 +142,29 @@ void EscpInterpreter::byte(uint8_t b) {
       state_ = State::Text;
       switch (b) {
         case '3':
-        case 'J': state_ = State::Value; return;
-        case 'L': state_ = State::CountLow; return;
-        case '2': spacing_ = 36; return;
-        case 'E': emphasized_ = true; return;
-        case 'F': emphasized_ = false; return;
+        case 'J':
+          state_ = State::Value;
+          return;
+        case 'L':
+          state_ = State::CountLow;
+          return;
+        case '2':
+          spacing_ = 36;
+          return;
+        case 'E':
+          emphasized_ = true;
+          return;
+        case 'F':
+          emphasized_ = false;
+          return;
         case '@':
           spacing_ = 36;
           emphasized_ = false;
           x_ = 0;
           return;
-        default: skip(escAt_, "unknown command ESC " + hex(b)); return;
+        default:
+          skip(escAt_, "unknown command ESC " + hex(b));
+          return;
       }
     case State::Value:
       state_ = State::Text;
@@ -176,8 +194,11 @@ void EscpInterpreter::byte(uint8_t b) {
 void EscpInterpreter::finish() {
   if (full()) return;
   switch (state_) {
-    case State::Text: break;
-    case State::Escape: skip(escAt_, "ESC at the end of the stream"); break;
+    case State::Text:
+      break;
+    case State::Escape:
+      skip(escAt_, "ESC at the end of the stream");
+      break;
     case State::Value:
     case State::CountLow:
     case State::CountHigh:

@@ -133,10 +133,10 @@ class EscpInterpreter {
   int spacing_ = 36;
   bool emphasized_ = false;
   State state_ = State::Text;
-  size_t offset_ = 0;    // of the next byte fed
-  size_t escAt_ = 0;     // of the ESC of the sequence being read
-  uint8_t command_ = 0;  // its command byte
-  size_t columns_ = 0;   // of an ESC L being read
+  size_t offset_ = 0;              // of the next byte fed
+  size_t escAt_ = 0;               // of the ESC of the sequence being read
+  uint8_t command_ = 0;            // its command byte
+  size_t columns_ = 0;             // of an ESC L being read
   std::vector<uint8_t> graphics_;  // its columns so far: a cut-off ESC L prints nothing
 };
 

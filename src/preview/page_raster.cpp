@@ -60,8 +60,7 @@ void PageRaster::ink(const Page& page, int py) {
     const double ys = py + (sr + 0.5) / kSubrows;  // pixels from the sheet's top
     // Dot rows whose centre, marginY + (y + 0.5) * scale, lies within ry of ys.
     const int first = std::max(0, int(std::ceil((ys - ry_ - marginY_) / scale_ - 0.5)));
-    const int last =
-        std::min(page.lowest(), int(std::floor((ys + ry_ - marginY_) / scale_ - 0.5)));
+    const int last = std::min(page.lowest(), int(std::floor((ys + ry_ - marginY_) / scale_ - 0.5)));
     chords_.clear();
     for (int y = first; y <= last; ++y) {
       const double t = (ys - (marginY_ + (y + 0.5) * scale_)) / ry_;

@@ -92,8 +92,9 @@ bool writePng(const GrayImage& img, const std::string& path, std::string* error)
 }
 
 bool writePng(PageRaster& raster, const std::string& path, std::string* error) {
-  return writeRows(raster.width(), raster.height(), raster.dpiX(), raster.dpiY(),
-                   [&] { return raster.nextRow(); }, path, error);
+  return writeRows(
+      raster.width(), raster.height(), raster.dpiX(), raster.dpiY(),
+      [&] { return raster.nextRow(); }, path, error);
 }
 
 }  // namespace pos::preview

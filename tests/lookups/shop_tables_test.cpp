@@ -17,10 +17,10 @@ namespace {
 class ShopTables : public ShopFixture {};
 
 TEST_F(ShopTables, EachTableHasItsOwnIndexesTheCodeIndexFirst) {
-  for (const char* line : {"1 Mastpos MASTPOS1 MASTPOS2 MASTPOS4\n", "2 Group GROUP\n",
-                           "3 indistk indistk indistk1 indistk2\n", "4 Area area\n",
-                           "7 Customer customer\n", "8 Custdlvr Custdlvr\n",
-                           "9 Cusgroup CUSGROUP\n", "12 glacc glacc\n"})
+  for (const char* line :
+       {"1 Mastpos MASTPOS1 MASTPOS2 MASTPOS4\n", "2 Group GROUP\n",
+        "3 indistk indistk indistk1 indistk2\n", "4 Area area\n", "7 Customer customer\n",
+        "8 Custdlvr Custdlvr\n", "9 Cusgroup CUSGROUP\n", "12 glacc glacc\n"})
     EXPECT_NE(areas.find(line), std::string::npos) << line << "in\n" << areas;
 }
 

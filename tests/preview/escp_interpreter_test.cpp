@@ -208,9 +208,10 @@ TEST(EscpInterpreter, LimitsEndTheReadingAndTheList) {
   limits.pages = 2;
   limits.listed = 3;
   EscpInterpreter in(pointFont(), {}, limits);
-  const Bytes s = bytes("A\x07\x07\x07\x07\x0c"
-                        "B\x0c"
-                        "C");
+  const Bytes s = bytes(
+      "A\x07\x07\x07\x07\x0c"
+      "B\x0c"
+      "C");
   in.feed(s.data(), 7);  // A, four bells, FF, B
   EXPECT_FALSE(in.full());
   in.feed(s.data() + 7, s.size() - 7);  // the FF to a third page
