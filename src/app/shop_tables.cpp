@@ -20,9 +20,10 @@ bool claimedByAnother(const std::string& indexName, const DemoTable& self) {
 
 // The code index first (it controls), then every other index of the folder
 // that belongs to the table, so that appends and writes keep them all right.
-std::vector<std::string> indexesOf(Workspace& ws, const DemoTable& t) {
+std::vector<std::string> indexesOf(Workspace& ws, const DemoTable& t,
+                                   const std::vector<FittingIndex>& folder) {
   std::vector<std::string> names{std::string(t.index)};
-  for (const FittingIndex& i : fittingIndexes(ws, ".")) {
+  for (const FittingIndex& i : fittingIndexes(ws, folder)) {
     const std::string name = baseName(i.path);
     if (equalsNoCase(name, t.index) || claimedByAnother(name, t)) continue;
     names.push_back(name);
@@ -35,6 +36,8 @@ std::vector<std::string> indexesOf(Workspace& ws, const DemoTable& t) {
 std::string openShopTables(Context& ctx, std::string& error) {
   Workspace& ws = *ctx.tables;
   std::string areas;
+  // The folder's index headers are read once for all the tables.
+  const std::vector<FittingIndex> folder = indexFilesIn(ws, ".");
   int n = 0;
   for (const DemoTable& t : demoShopTables()) {
     ws.select(++n);
@@ -44,7 +47,7 @@ std::string openShopTables(Context& ctx, std::string& error) {
       return areas;
     }
     std::string line = std::to_string(n) + " " + std::string(t.alias);
-    for (const std::string& index : indexesOf(ws, t)) {
+    for (const std::string& index : indexesOf(ws, t, folder)) {
       ws.addIndex(index);
       line += " " + index;
     }

@@ -33,7 +33,7 @@ bool endsWithNtx(const std::string& name) {
 
 }  // namespace
 
-std::vector<FittingIndex> fittingIndexes(Workspace& ws, const std::string& dir) {
+std::vector<FittingIndex> indexFilesIn(Workspace& ws, const std::string& dir) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code ec;
@@ -42,22 +42,37 @@ std::vector<FittingIndex> fittingIndexes(Workspace& ws, const std::string& dir) 
     if (endsWithNtx(e.path().filename().string())) names.push_back(e.path().string());
   std::sort(names.begin(), names.end());
   std::vector<FittingIndex> out;
-  FieldsOnly fields(ws);
-  ws.goTop();  // the first record, or the blank one of an empty table
   for (const auto& path : names) {
     try {
       auto file = ws.fs().open(path, OpenAccess::Read);
       if (!file) continue;
       auto idx = NtxIndex::open(std::move(file));
-      if (!idx) continue;
-      const Expression expr = Expression::parse(idx->header().expression);
-      expr.eval(fields);
-      out.push_back({path, idx->header().expression});
+      if (idx) out.push_back({path, idx->header().expression});
     } catch (const std::exception&) {
-      // another table's index, or not readable: not this table's
+      // not readable as an index: no table's
     }
   }
   return out;
+}
+
+std::vector<FittingIndex> fittingIndexes(Workspace& ws,
+                                         const std::vector<FittingIndex>& candidates) {
+  std::vector<FittingIndex> out;
+  FieldsOnly fields(ws);
+  ws.goTop();  // the first record, or the blank one of an empty table
+  for (const auto& c : candidates) {
+    try {
+      Expression::parse(c.expression).eval(fields);
+      out.push_back(c);
+    } catch (const std::exception&) {
+      // another table's index
+    }
+  }
+  return out;
+}
+
+std::vector<FittingIndex> fittingIndexes(Workspace& ws, const std::string& dir) {
+  return fittingIndexes(ws, indexFilesIn(ws, dir));
 }
 
 }  // namespace pos

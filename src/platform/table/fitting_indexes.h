@@ -14,9 +14,15 @@ struct FittingIndex {
   std::string expression;  // its key expression, as stored
 };
 
-// Index files of `dir` (sorted by name) whose key expression evaluates on
-// the table open in the workspace's current area, using its fields only.
-// Moves that area to its first record. Unreadable files are left out.
+// Every readable index file of `dir`, sorted by name, with its expression.
+std::vector<FittingIndex> indexFilesIn(Workspace& ws, const std::string& dir);
+
+// Those of `candidates` whose key expression evaluates on the table open in
+// the workspace's current area, using its fields only. Moves that area to
+// its first record.
+std::vector<FittingIndex> fittingIndexes(Workspace& ws,
+                                         const std::vector<FittingIndex>& candidates);
+// The index files of `dir` that fit.
 std::vector<FittingIndex> fittingIndexes(Workspace& ws, const std::string& dir);
 
 }  // namespace pos
