@@ -17,6 +17,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/expr/expression.h"
+#include "platform/table/fitting_indexes.h"
 #include "platform/table/lock_layout.h"
 #include "platform/table/ntx/ntx_format.h"
 #include "platform/table/ntx/ntx_index.h"
@@ -224,29 +225,12 @@ class Tool {
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
 
-  // Index files of the table's folder whose key expression can be worked
-  // out on this table's records: "NAME.ntx (EXPR)".
+  // Index files of the table's folder that fit it: "NAME.ntx (EXPR)".
   std::vector<std::string> fittingIndexes(const std::string& tablePath, const Request& rq) {
+    std::vector<std::string> out;
     namespace fs = std::filesystem;
-    std::vector<std::string> names, out;
-    std::error_code ec;
-    const fs::path dir = fs::path(tablePath).parent_path().empty() ? fs::path(".") : fs::path(tablePath).parent_path();
-    for (const auto& e : fs::directory_iterator(dir, ec))
-      if (hasExt(e.path().filename().string(), ".ntx")) names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    FieldNames fields(ws_);
-    ws_.goTop();  // the first record, or the blank one of an empty table
-    for (const auto& path : names) {
-      try {
-        auto idx = NtxIndex::open(realFileSystem().open(path, OpenAccess::Read));
-        if (!idx) continue;
-        const Expression expr = Expression::parse(idx->header().expression);
-        expr.eval(fields);
-        out.push_back(fs::path(path).filename().string() + " (" + rq.text.show(idx->header().expression) + ")");
-      } catch (const std::exception&) {
-        // another table's index, or not readable: not this table's
-      }
-    }
+    for (const auto& i : pos::fittingIndexes(ws_, fs::path(tablePath).parent_path().string()))
+      out.push_back(fs::path(i.path).filename().string() + " (" + rq.text.show(i.expression) + ")");
     return out;
   }
 

@@ -1,15 +1,18 @@
 // prnview: shows what a 9-pin dot-matrix printer would put on paper for a
 // stream of ESC/P bytes (a file the printer channel wrote), as a PNG.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/standard_output.h"
+#include "app/version.h"
 #include "preview/dot_font.h"
 #include "preview/escp_interpreter.h"
 #include "preview/page_raster.h"
@@ -19,9 +22,11 @@ namespace {
 
 const char* kHelp =
     "Usage: prnview [--scale N] [--font FILE] STREAM OUT.png\n"
+    "       prnview --version\n"
     "  Renders the ESC/P byte stream in STREAM (- for standard input) as an\n"
     "  Epson-compatible 9-pin printer would print it on 8.5-inch continuous\n"
-    "  paper, and writes the sheets, one under the other, to OUT.png.\n"
+    "  paper, and writes the sheets, one under the other, to OUT.png (- for\n"
+    "  standard output). The stream is read as far as the sheets drawn go.\n"
     "  --scale N    pixels per 1/240 inch across and per 1/216 inch down, 1 to 4\n"
     "               (default 2: 480 x 432 dots per inch)\n"
     "  --font FILE  a PSF console font of 256 code page 437 glyphs, at most 8\n"
@@ -36,6 +41,50 @@ int usage(const std::string& msg) {
   return 2;
 }
 
+// The stream as a file descriptor: standard input for "-", otherwise a
+// regular file or a pipe (a folder or a device is no stream of a printout).
+int openStream(const std::string& path) {
+  if (path == "-") return 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "prnview: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    return -1;
+  }
+  struct stat st;
+  const char* why = nullptr;
+  if (fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    why = "a folder";
+  else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))
+    why = "not a regular file";
+  if (why) {
+    std::fprintf(stderr, "prnview: cannot read %s: %s\n", path.c_str(), why);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads and interprets piece by piece, and stops once the last page that
+// will be drawn is complete. False (said) on a read error.
+bool readStream(int fd, const std::string& path, pos::preview::EscpInterpreter& in) {
+  std::vector<uint8_t> buf(1 << 16);
+  while (!in.full()) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::fprintf(stderr, "prnview: cannot read %s: %s\n",
+                   path == "-" ? "standard input" : path.c_str(), std::strerror(errno));
+      return false;
+    }
+    if (n == 0) break;
+    in.feed(buf.data(), size_t(n));
+  }
+  in.finish();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +92,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (!a.empty() && (a[0] == "--help" || a[0] == "-h")) {
     std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (!a.empty() && a[0] == "--version") {
+    std::printf("prnview %s\n", pos::kVersion);
     return 0;
   }
   int scale = 2;
@@ -68,51 +121,44 @@ int main(int argc, char** argv) {
   }
   if (files.size() != 2) return usage("give a stream file and a PNG file");
 
-  std::vector<uint8_t> stream;
-  if (files[0] == "-") {
-    stream.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(files[0], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "prnview: cannot read %s\n", files[0].c_str());
-      return 1;
-    }
-    stream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
+  // Every bad input is said before giving up.
+  const int fd = openStream(files[0]);
   std::string err;
   auto font = pos::preview::DotFont::load(fontPath, &err);
+  if (!font && fontGiven) std::fprintf(stderr, "prnview: %s\n", err.c_str());
+  if (fd < 0 || (!font && fontGiven)) return 1;
   if (!font) {
-    if (fontGiven) {
-      std::fprintf(stderr, "prnview: %s\n", err.c_str());
-      return 1;
-    }
     std::fprintf(stderr, "prnview: %s; letters print as boxes\n", err.c_str());
     font = pos::preview::DotFont::boxes();
   }
 
-  auto printout = pos::preview::interpret(stream, *font);
   // A quarter of a billion pixels at most, so a stream of many form feeds
-  // cannot exhaust the memory: the sheets beyond are left out and said so.
+  // cannot exhaust the memory: the sheets beyond are neither read nor drawn.
   const pos::preview::Paper paper;
   const double sheetPixels = (paper.lineWidth / 240.0 + 0.5) * 240 * scale *
                              (paper.pageLength / 216.0 + 0.5) * 216 * scale;
-  const size_t maxSheets = std::max<size_t>(1, size_t(256e6 / sheetPixels));
-  if (printout.pages.size() > maxSheets) {
-    std::fprintf(stderr, "prnview: %zu pages; only the first %zu are drawn\n",
-                 printout.pages.size(), maxSheets);
-    printout.pages.resize(maxSheets);
-  }
   constexpr size_t kListed = 50;
-  for (size_t i = 0; i < printout.skipped.size() && i < kListed; ++i)
-    std::fprintf(stderr, "prnview: byte %zu: skipped %s\n", printout.skipped[i].offset,
-                 printout.skipped[i].what.c_str());
-  if (printout.skipped.size() > kListed)
-    std::fprintf(stderr, "prnview: %zu more skipped\n", printout.skipped.size() - kListed);
+  pos::preview::EscpInterpreter::Limits limits;
+  limits.pages = std::max<size_t>(1, size_t(256e6 / sheetPixels));
+  limits.listed = kListed;
+  pos::preview::EscpInterpreter in(*font, paper, limits);
+  const bool read = readStream(fd, files[0], in);
+  if (fd > 0) ::close(fd);
+  if (!read) return 1;
+  const auto& printout = in.printout();
+  if (printout.cut)
+    std::fprintf(stderr, "prnview: more than %zu pages; only the first %zu are drawn\n",
+                 limits.pages, limits.pages);
+  for (const auto& s : printout.skipped)
+    std::fprintf(stderr, "prnview: byte %zu: skipped %s\n", s.offset, s.what.c_str());
+  if (printout.skippedCount > printout.skipped.size())
+    std::fprintf(stderr, "prnview: %zu more skipped\n",
+                 printout.skippedCount - printout.skipped.size());
 
   pos::preview::RasterOptions ro;
   ro.scale = scale;
-  if (!pos::preview::writePng(pos::preview::rasterize(printout, {}, ro), files[1], &err)) {
+  pos::preview::PageRaster raster(printout, paper, ro);
+  if (!pos::preview::writePng(raster, files[1], &err)) {
     std::fprintf(stderr, "prnview: %s\n", err.c_str());
     return 1;
   }

@@ -1,14 +1,43 @@
 #include "app/shop_tables.h"
 
 #include "batch/demo_masters.h"
+#include "platform/table/fitting_indexes.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
 
 namespace pos {
 
+namespace {
+
+// An index that fits a table but is another shop table's code index belongs
+// to that table: tables such as Customer and Custdlvr share their key field.
+bool claimedByAnother(const std::string& indexName, const DemoTable& self) {
+  for (const DemoTable& t : demoShopTables())
+    if (&t != &self && equalsNoCase(indexName, t.index)) return true;
+  return false;
+}
+
+// The code index first (it controls), then every other index of the folder
+// that belongs to the table, so that appends and writes keep them all right.
+std::vector<std::string> indexesOf(Workspace& ws, const DemoTable& t,
+                                   const std::vector<FittingIndex>& folder) {
+  std::vector<std::string> names{std::string(t.index)};
+  for (const FittingIndex& i : fittingIndexes(ws, folder)) {
+    const std::string name = baseName(i.path);
+    if (equalsNoCase(name, t.index) || claimedByAnother(name, t)) continue;
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
 std::string openShopTables(Context& ctx, std::string& error) {
   Workspace& ws = *ctx.tables;
   std::string areas;
+  // The folder's index headers are read once for all the tables.
+  const std::vector<FittingIndex> folder = indexFilesIn(ws, ".");
   int n = 0;
   for (const DemoTable& t : demoShopTables()) {
     ws.select(++n);
@@ -17,8 +46,12 @@ std::string openShopTables(Context& ctx, std::string& error) {
       error = "cannot open " + std::string(t.file) + " in area " + std::to_string(n);
       return areas;
     }
-    ws.addIndex(t.index);
-    areas += std::to_string(n) + " " + std::string(t.alias) + " " + std::string(t.index) + "\n";
+    std::string line = std::to_string(n) + " " + std::string(t.alias);
+    for (const std::string& index : indexesOf(ws, t, folder)) {
+      ws.addIndex(index);
+      line += " " + index;
+    }
+    areas += line + "\n";
   }
   ws.select(1);
   return areas;

@@ -36,7 +36,8 @@ const std::vector<OptionRow>& optionTable() {
        }},
       {"--shop", "DIR",
        "Runs in DIR as the current folder, with the shop's tables open shared under\n"
-       "        their aliases and the index on their code controlling, in work areas\n"
+       "        their aliases, the index on their code controlling and every other\n"
+       "        index of DIR that belongs to them kept up to date, in work areas\n"
        "        1 Mastpos, 2 Group, 3 indistk, 4 Area, 5 type, 6 Salesman, 7 Customer,\n"
        "        8 Custdlvr, 9 Cusgroup, 10 Vendor, 11 Bank, 12 glacc (dbftool demo\n"
        "        makes such a folder); area 1 selected. Relative names given to --printer\n"

@@ -1,22 +1,52 @@
 #include "preview/dot_font.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace pos::preview {
 
 namespace {
 
-// gzread reads plain files as they are, so one reader serves both.
-std::optional<std::vector<uint8_t>> readAll(const std::string& path) {
+// A PSF font of 512 glyphs of 32 rows with its Unicode table is some 20 KB;
+// anything past this is no console font, and reading stops there.
+constexpr size_t kMaxFontBytes = 1 << 20;
+
+// gzread reads plain files as they are, so one reader serves both. Only a
+// regular file is read: a device such as /dev/zero would never end.
+std::optional<std::vector<uint8_t>> readAll(const std::string& path, std::string* error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    *error = "cannot read font " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = "cannot read font " + path + ": " +
+             (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    return std::nullopt;
+  }
   gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) {
+    *error = "cannot read font " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
   std::vector<uint8_t> out;
   uint8_t buf[4096];
   int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
-  bool ok = n == 0;
+  while ((n = gzread(f, buf, sizeof buf)) > 0 && out.size() <= kMaxFontBytes)
+    out.insert(out.end(), buf, buf + n);
+  const bool ok = n >= 0;
   gzclose(f);
-  if (!ok) return std::nullopt;
+  if (!ok) {
+    *error = "cannot read font " + path + ": read error";
+    return std::nullopt;
+  }
+  if (out.size() > kMaxFontBytes) {
+    *error = path + " is not a PSF font (over " + std::to_string(kMaxFontBytes >> 10) + " KB)";
+    return std::nullopt;
+  }
   return out;
 }
 
@@ -31,11 +61,8 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 // PSF2: 72 B5 4A 86, then eight 32-bit words: version, header size, flags,
 // glyph count, bytes per glyph, height, width.
 std::optional<DotFont> DotFont::load(const std::string& path, std::string* error) {
-  auto data = readAll(path);
-  if (!data) {
-    *error = "cannot read font " + path;
-    return std::nullopt;
-  }
+  auto data = readAll(path, error);
+  if (!data) return std::nullopt;
   const auto& b = *data;
   size_t offset = 0, height = 0, bytesPerGlyph = 0, count = 0, width = 8;
   if (b.size() >= 4 && b[0] == 0x36 && b[1] == 0x04) {

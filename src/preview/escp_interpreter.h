@@ -51,8 +51,29 @@ struct Dot {
   bool operator==(const Dot& o) const = default;
 };
 
-struct Page {
-  std::vector<Dot> dots;
+// Where needles struck on one sheet, each position once however often it
+// was struck: memory stays the same for a page overprinted a thousand times.
+class Page {
+ public:
+  Page(int width, int height);
+
+  void strike(int x, int y);
+  bool at(int x, int y) const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The lowest row struck, or -1 on a blank page.
+  int lowest() const { return lowest_; }
+  // Row y as bits, bit (x % 64) of word x / 64 the position x.
+  const uint64_t* row(int y) const { return &bits_[size_t(y) * words_]; }
+  size_t wordsPerRow() const { return words_; }
+  // Every position struck, top to bottom and left to right.
+  std::vector<Dot> dots() const;
+
+ private:
+  int width_, height_;
+  size_t words_;
+  int lowest_ = -1;
+  std::vector<uint64_t> bits_;
 };
 
 struct Skipped {
@@ -66,10 +87,60 @@ struct Paper {
 };
 
 struct Printout {
-  std::vector<Page> pages;  // at least one
-  std::vector<Skipped> skipped;
+  std::vector<Page> pages;       // at least one
+  std::vector<Skipped> skipped;  // the first ones, as many as asked for
+  size_t skippedCount = 0;       // all of them
+  bool cut = false;              // the stream went on past the last page kept
 };
 
+// Reads a stream piece by piece as it arrives, so that a stream of any
+// length takes the memory of the pages kept and no more. A sequence may be
+// split anywhere between two pieces.
+class EscpInterpreter {
+ public:
+  struct Limits {
+    size_t pages = SIZE_MAX;   // once the paper moves on to one more, reading ends
+    size_t listed = SIZE_MAX;  // skipped sequences kept in the printout
+  };
+  EscpInterpreter(const DotFont& font, const Paper& paper, Limits limits);
+  EscpInterpreter(const DotFont& font, const Paper& paper = {})
+      : EscpInterpreter(font, paper, Limits{}) {}
+
+  void feed(const uint8_t* data, size_t n);
+  // The end of the stream: a sequence still open is skipped and listed.
+  void finish();
+  // The last page kept is complete: what follows would not be drawn.
+  bool full() const { return out_.cut; }
+  const Printout& printout() const { return out_; }
+  Printout take() { return std::move(out_); }
+
+ private:
+  enum class State { Text, Escape, Value, CountLow, CountHigh, Graphics };
+  void byte(uint8_t b);
+  void skip(size_t at, std::string what);
+  void newPage();
+  void lineFeed();
+  void feedPaper(int units);
+  void character(uint8_t c);
+  void graphicsColumn(uint8_t needles);
+  void strike(int x, int y) { out_.pages.back().strike(x, y); }
+
+  const DotFont font_;  // a copy: small, and the reader may outlive the caller's font
+  const Paper paper_;
+  const Limits limits_;
+  Printout out_;
+  int x_ = 0, y_ = 0;
+  int spacing_ = 36;
+  bool emphasized_ = false;
+  State state_ = State::Text;
+  size_t offset_ = 0;              // of the next byte fed
+  size_t escAt_ = 0;               // of the ESC of the sequence being read
+  uint8_t command_ = 0;            // its command byte
+  size_t columns_ = 0;             // of an ESC L being read
+  std::vector<uint8_t> graphics_;  // its columns so far: a cut-off ESC L prints nothing
+};
+
+// The whole stream at once.
 Printout interpret(const std::vector<uint8_t>& stream, const DotFont& font,
                    const Paper& paper = {});
 

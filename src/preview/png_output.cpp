@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace pos::preview {
@@ -14,7 +15,10 @@ namespace pos::preview {
 namespace {
 
 struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
+  // Standard output is flushed and checked here; main closes it.
+  void operator()(FILE* f) const {
+    if (f != stdout) std::fclose(f);
+  }
 };
 
 void onPngError(png_structp png, png_const_charp msg) {
@@ -24,17 +28,21 @@ void onPngError(png_structp png, png_const_charp msg) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-bool writePng(const GrayImage& img, const std::string& path, std::string* error) {
+// Rows come from `next` between libpng's calls, so its longjmp on an error
+// never crosses the frames that draw them.
+bool writeRows(int width, int height, double dpiX, double dpiY,
+               const std::function<const uint8_t*()>& next, const std::string& path,
+               std::string* error) {
   // A file is written beside its place and renamed at the end, so a failure
   // leaves an earlier picture as it was; a device or pipe is written directly.
+  const bool toStdout = path == "-";
+  const std::string name = toStdout ? "standard output" : path;
   struct stat st;
-  const bool direct = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  const bool direct = toStdout || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
   const std::string target = direct ? path : path + ".partial";
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(target.c_str(), "wb"));
+  std::unique_ptr<FILE, FileCloser> f(toStdout ? stdout : std::fopen(target.c_str(), "wb"));
   if (!f) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+    *error = "cannot write " + name + ": " + std::strerror(errno);
     return false;
   }
   std::string pngError;
@@ -49,30 +57,44 @@ bool writePng(const GrayImage& img, const std::string& path, std::string* error)
   // libpng reports errors by longjmp: nothing with a destructor lives between here and the end.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    *error = "cannot write " + path + ": " + pngError;
+    *error = "cannot write " + name + ": " + pngError;
     f.reset();
     if (!direct) std::remove(target.c_str());
     return false;
   }
   png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8, PNG_COLOR_TYPE_GRAY,
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, png_uint_32(std::lround(img.dpiX / 0.0254)),
-               png_uint_32(std::lround(img.dpiY / 0.0254)), PNG_RESOLUTION_METER);
+  png_set_pHYs(png, info, png_uint_32(std::lround(dpiX / 0.0254)),
+               png_uint_32(std::lround(dpiY / 0.0254)), PNG_RESOLUTION_METER);
   png_write_info(png, info);
-  for (int y = 0; y < img.height; ++y)
-    png_write_row(png, &img.pixels[size_t(y) * size_t(img.width)]);
+  for (int y = 0; y < height; ++y) png_write_row(png, next());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   const bool written = std::fflush(f.get()) == 0 && !std::ferror(f.get());
   const int err = errno;
   f.reset();
   if (!written || (!direct && std::rename(target.c_str(), path.c_str()) != 0)) {
-    *error = "cannot write " + path + ": " + std::strerror(written ? errno : err);
+    *error = "cannot write " + name + ": " + std::strerror(written ? errno : err);
     if (!direct) std::remove(target.c_str());
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writePng(const GrayImage& img, const std::string& path, std::string* error) {
+  int y = 0;
+  return writeRows(
+      img.width, img.height, img.dpiX, img.dpiY,
+      [&] { return &img.pixels[size_t(y++) * size_t(img.width)]; }, path, error);
+}
+
+bool writePng(PageRaster& raster, const std::string& path, std::string* error) {
+  return writeRows(
+      raster.width(), raster.height(), raster.dpiX(), raster.dpiY(),
+      [&] { return raster.nextRow(); }, path, error);
 }
 
 }  // namespace pos::preview

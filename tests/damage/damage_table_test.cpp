@@ -102,6 +102,12 @@ const Damage kTableDamage[] = {
     {"last record cut short", "MASTPOS.dbf", [](Bytes& b) { b.resize(b.size() - 1 - 20); }},
     {"cut inside the header", "MASTPOS.dbf", [](Bytes& b) { b.resize(100); }},
     {"unknown version byte", "MASTPOS.dbf", [](Bytes& b) { b[0] = 0x30; }},
+    {"another field renamed M_VEND, in lower case", "MASTPOS.dbf",
+     [](Bytes& b) {
+       size_t at = 32;
+       if (b.compare(at, 7, std::string("M_VEND\0", 7)) == 0) at += 32;
+       b.replace(at, 11, std::string("m_vend\0\0\0\0\0", 11));
+     }},
     {"count larger than the file", "GROUP.dbf", [](Bytes& b) { put32(b, 4, get32(b, 4) + 1); }},
     {"record length one more than the fields", "GROUP.dbf",
      [](Bytes& b) { put16(b, 10, get16(b, 10) + 1); }},

@@ -42,6 +42,23 @@ check "a font that is no font: status 1" '[ $status -eq 1 ] && grep -q "not a PS
 head -c 5000 /dev/zero | tr '\0' '\f' >"$work/ff.bin"
 "$prnview" "$work/ff.bin" "$work/ff.png" 2>"$work/err"
 status=$?
-check "many pages: status 0 and the cut said" '[ $status -eq 0 ] && grep -q "5001 pages; only the first" "$work/err"'
+check "many pages: status 0 and the cut said" '[ $status -eq 0 ] && grep -q "more than 12 pages; only the first 12 are drawn" "$work/err"'
+
+# Inputs that are no stream or no font: one line naming the file, status 1.
+for bad in "folder|$work $work/x.png|cannot read $work: a folder" \
+           "font from a device|--font /dev/zero $work/s.bin $work/x.png|cannot read font /dev/zero: not a regular file" \
+           "font a folder|--font $work $work/s.bin $work/x.png|cannot read font $work: a folder" \
+           "stream a device|/dev/zero $work/x.png|cannot read /dev/zero: not a regular file"; do
+  IFS='|' read -r name args want <<<"$bad"
+  # shellcheck disable=SC2086
+  "$prnview" $args 2>"$work/err"
+  status=$?
+  check "$name: status 1, one line" '[ $status -eq 1 ] && [ "$(cat "$work/err")" = "prnview: $want" ] && [ ! -e "$work/x.png" ]'
+done
+
+"$prnview" --version >"$work/out"
+check "--version" '[ $? -eq 0 ] && grep -q "^prnview [0-9]" "$work/out"'
+printf 'ABC' | "$prnview" - - >"$work/out.png" 2>"$work/err"
+check "standard input to standard output" '[ $? -eq 0 ] && [ "$(head -c 8 "$work/out.png" | od -An -tx1 | tr -d " \n")" = 89504e470d0a1a0a ]'
 
 [ $failures -eq 0 ] || exit 1

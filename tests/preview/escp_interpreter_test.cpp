@@ -32,7 +32,8 @@ TEST(EscpInterpreter, PositionsOfTextAndPaperMoves) {
     std::vector<Dots> pages;
   } cases[] = {
       {"two characters at 10 per inch", "AB", {{{0, 0}, {24, 0}}}},
-      {"CR back to the margin", "AB\rC", {{{0, 0}, {24, 0}, {0, 0}}}},
+      // A position struck twice is one dot.
+      {"CR back to the margin", "AB\rC", {{{0, 0}, {24, 0}}}},
       {"LF one sixth of an inch, to the margin", "AB\nC", {{{0, 0}, {24, 0}, {0, 36}}}},
       {"ESC 3 2 then LF",
        "\x1b"
@@ -77,23 +78,23 @@ TEST(EscpInterpreter, PositionsOfTextAndPaperMoves) {
     EXPECT_TRUE(p.skipped.empty());
     ASSERT_EQ(p.pages.size(), c.pages.size());
     for (size_t i = 0; i < c.pages.size(); ++i)
-      EXPECT_EQ(p.pages[i].dots, c.pages[i]) << "page " << i;
+      EXPECT_EQ(p.pages[i].dots(), c.pages[i]) << "page " << i;
   }
 }
 
 TEST(EscpInterpreter, TextWrapsAtTheMarginAndGraphicsAreDropped) {
   auto p = interpret(bytes(std::string(81, 'A')), pointFont());
-  ASSERT_EQ(p.pages[0].dots.size(), 81u);
-  EXPECT_EQ(p.pages[0].dots[79], (Dot{79 * 24, 0}));
-  EXPECT_EQ(p.pages[0].dots[80], (Dot{0, 36}));
+  ASSERT_EQ(p.pages[0].dots().size(), 81u);
+  EXPECT_EQ(p.pages[0].dots()[79], (Dot{79 * 24, 0}));
+  EXPECT_EQ(p.pages[0].dots()[80], (Dot{0, 36}));
 
   Bytes g = {0x1B, 'L', 0xC1, 0x03};  // 961 columns
   g.insert(g.end(), 961, 0x80);
   g.push_back('A');
   p = interpret(g, pointFont());
-  ASSERT_EQ(p.pages[0].dots.size(), 960u + 1);
-  EXPECT_EQ(p.pages[0].dots[959], (Dot{1918, 0}));
-  EXPECT_EQ(p.pages[0].dots[960], (Dot{0, 36}));  // the text wrapped
+  ASSERT_EQ(p.pages[0].dots().size(), 960u + 1);
+  EXPECT_EQ(p.pages[0].dots()[959], (Dot{1918, 0}));
+  EXPECT_EQ(p.pages[0].dots()[960], (Dot{0, 36}));  // the text wrapped
 }
 
 TEST(EscpInterpreter, FeedingPastThePageEndGoesOnToTheNextPage) {
@@ -102,12 +103,12 @@ TEST(EscpInterpreter, FeedingPastThePageEndGoesOnToTheNextPage) {
   s.push_back('A');
   auto p = interpret(s, pointFont());
   ASSERT_EQ(p.pages.size(), 2u);
-  EXPECT_TRUE(p.pages[0].dots.empty());
-  EXPECT_EQ(p.pages[1].dots, (Dots{{0, 0}}));
+  EXPECT_TRUE(p.pages[0].dots().empty());
+  EXPECT_EQ(p.pages[1].dots(), (Dots{{0, 0}}));
   // 67 lines of 1/6 inch: line 67 is the first of the second page.
   p = interpret(bytes(std::string(66, '\n') + "A"), pointFont());
   ASSERT_EQ(p.pages.size(), 2u);
-  EXPECT_EQ(p.pages[1].dots, (Dots{{0, 0}}));
+  EXPECT_EQ(p.pages[1].dots(), (Dots{{0, 0}}));
 }
 
 TEST(EscpInterpreter, UnknownAndCutOffSequencesAreSkippedAndListed) {
@@ -148,7 +149,7 @@ TEST(EscpInterpreter, UnknownAndCutOffSequencesAreSkippedAndListed) {
       EXPECT_FALSE(s.what.empty());
     }
     EXPECT_EQ(offsets, c.offsets);
-    EXPECT_EQ(p.pages.back().dots, c.dots);
+    EXPECT_EQ(p.pages.back().dots(), c.dots);
   }
 }
 
@@ -162,13 +163,72 @@ TEST(EscpInterpreter, RandomStreamsStayOnThePaper) {
     const auto p = interpret(s, DotFont::boxes(), paper);
     ASSERT_FALSE(p.pages.empty());
     for (const auto& pg : p.pages)
-      for (const auto& d : pg.dots) {
+      for (const auto& d : pg.dots()) {
         ASSERT_GE(d.x, 0);
         ASSERT_LT(d.x, paper.lineWidth + kCharacterWidth);
         ASSERT_GE(d.y, 0);
         ASSERT_LT(d.y, paper.pageLength + 9 * kNeedlePitch);
       }
   }
+}
+
+// A stream split anywhere, down to single bytes, reads as it does whole:
+// sequences cut between two pieces included.
+TEST(EscpInterpreter, PiecesReadAsTheWholeStream) {
+  std::mt19937 rng(11);
+  const DotFont font = DotFont::boxes();
+  for (int round = 0; round < 200; ++round) {
+    Bytes s(size_t(rng() % 600));
+    for (auto& b : s) b = rng() % 4 ? uint8_t(rng()) : uint8_t(0x1B);
+    if (round % 3 == 0) s.insert(s.begin(), {0x1B, 'L', 0x20, 0x00});  // graphics across pieces
+    const Printout whole = interpret(s, font);
+    EscpInterpreter in(font);
+    for (size_t i = 0; i < s.size();) {
+      const size_t n = std::min(s.size() - i, size_t(rng() % 9));
+      in.feed(s.data() + i, n);
+      i += n;
+    }
+    in.finish();
+    const Printout& pieces = in.printout();
+    ASSERT_EQ(pieces.pages.size(), whole.pages.size()) << "round " << round;
+    for (size_t i = 0; i < whole.pages.size(); ++i)
+      ASSERT_EQ(pieces.pages[i].dots(), whole.pages[i].dots()) << "round " << round;
+    ASSERT_EQ(pieces.skipped.size(), whole.skipped.size()) << "round " << round;
+    for (size_t i = 0; i < whole.skipped.size(); ++i) {
+      EXPECT_EQ(pieces.skipped[i].offset, whole.skipped[i].offset);
+      EXPECT_EQ(pieces.skipped[i].what, whole.skipped[i].what);
+    }
+  }
+}
+
+// Reading ends where the paper moves on past the last page kept, and only
+// the first skipped sequences are kept, all of them counted.
+TEST(EscpInterpreter, LimitsEndTheReadingAndTheList) {
+  EscpInterpreter::Limits limits;
+  limits.pages = 2;
+  limits.listed = 3;
+  EscpInterpreter in(pointFont(), {}, limits);
+  const Bytes s = bytes(
+      "A\x07\x07\x07\x07\x0c"
+      "B\x0c"
+      "C");
+  in.feed(s.data(), 7);  // A, four bells, FF, B
+  EXPECT_FALSE(in.full());
+  in.feed(s.data() + 7, s.size() - 7);  // the FF to a third page
+  in.finish();
+  EXPECT_TRUE(in.full());
+  const Printout& p = in.printout();
+  ASSERT_EQ(p.pages.size(), 2u);
+  EXPECT_EQ(p.pages[1].dots(), (Dots{{0, 0}}));
+  EXPECT_EQ(p.skipped.size(), 3u);
+  EXPECT_EQ(p.skippedCount, 4u);
+
+  // Paper fed past the end of the last page kept ends it too.
+  EscpInterpreter fed(pointFont(), {}, limits);
+  const Bytes many = bytes(std::string(140, '\n') + "A");
+  fed.feed(many.data(), many.size());
+  EXPECT_TRUE(fed.full());
+  EXPECT_EQ(fed.printout().pages.size(), 2u);
 }
 
 }  // namespace

@@ -30,18 +30,18 @@ double widestInk(const GrayImage& img) {
 
 Printout graphics(const std::vector<uint8_t>& columns) {
   Printout p;
-  p.pages.emplace_back();
+  p.pages.emplace_back(Paper{}.lineWidth, Paper{}.pageLength + 24);
   for (size_t c = 0; c < columns.size(); ++c)
     for (int n = 0; n < 8; ++n)
       if (columns[c] & (0x80 >> n))
-        p.pages[0].dots.push_back({int(c) * kGraphicsColumn, n * kNeedlePitch});
+        p.pages[0].strike(int(c) * kGraphicsColumn, n * kNeedlePitch);
   return p;
 }
 
 TEST(PageRaster, SheetSizeAndResolution) {
   Printout p;
-  p.pages.resize(2);
-  p.pages[1].dots.push_back({0, 216});
+  p.pages.resize(2, Page(Paper{}.lineWidth, Paper{}.pageLength + 24));
+  p.pages[1].strike(0, 216);
   for (int scale : {1, 2}) {
     RasterOptions o;
     o.scale = scale;

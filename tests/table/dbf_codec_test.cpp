@@ -84,6 +84,11 @@ TEST(DbfHeader, RefusesMarkedAndDamagedHeaders) {
     s[at] = b;
     return s;
   };
+  auto withName = [&](size_t at, const std::string& name) {
+    std::string s = good;
+    s.replace(at, name.size(), name);
+    return s;
+  };
   const auto* g = reinterpret_cast<const unsigned char*>(good.data());
   const unsigned headerLength = readU16(g + 8), recordLength = readU16(g + 10);
   auto with16 = [&](size_t at, unsigned v) {
@@ -107,6 +112,9 @@ TEST(DbfHeader, RefusesMarkedAndDamagedHeaders) {
       {with(32 + 3 * 32 + 16, 4), "Damaged table header: T.dbf: field SINCE has length 4"},
       {with(32 + 16, 0), "Damaged table header: T.dbf: field CODE has length 0"},
       {with(32, 0), "Damaged table header: T.dbf: field 1 has no name"},
+      // PRICE renamed to "code": one name twice, whatever the letter case.
+      {withName(32 + 32, std::string("code\0", 5)),
+       "Damaged table header: T.dbf: field CODE is named twice"},
       // Every record would sit at a wrong offset.
       {with16(10, recordLength + 1),
        "Damaged table header: T.dbf: record length " + std::to_string(recordLength + 1) +

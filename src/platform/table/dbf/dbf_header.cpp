@@ -129,6 +129,10 @@ DbfHeader parseDbfHeader(std::string_view bytes, const std::string& file, bool a
     }
     if (f.name.empty())
       damaged(file, "field " + std::to_string(h.fields.size() + 1) + " has no name");
+    // Names are matched without regard to case, so a second field of one
+    // name could never be read or written: every write would hit the first.
+    for (const auto& seen : h.fields)
+      if (seen.name == f.name) damaged(file, "field " + f.name + " is named twice");
     if (f.length == 0) damaged(file, "field " + f.name + " has length 0");
     if ((f.type == 'D' && f.length != 8) || (f.type == 'L' && f.length != 1)) {
       damaged(file, "field " + f.name + " has length " + std::to_string(f.length));
