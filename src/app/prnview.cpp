@@ -13,6 +13,7 @@
 
 #include "app/standard_output.h"
 #include "app/version.h"
+#include "platform/os/output_guard.h"
 #include "preview/dot_font.h"
 #include "preview/escp_interpreter.h"
 #include "preview/page_raster.h"
@@ -121,6 +122,12 @@ int main(int argc, char** argv) {
   }
   if (files.size() != 2) return usage("give a stream file and a PNG file");
 
+  if (files[1] != "-") {
+    if (const std::string why = pos::replaceRefusal(files[1]); !why.empty()) {
+      std::fprintf(stderr, "prnview: %s is not written: %s\n", files[1].c_str(), why.c_str());
+      return 1;
+    }
+  }
   // Every bad input is said before giving up.
   const int fd = openStream(files[0]);
   std::string err;

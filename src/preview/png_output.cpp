@@ -1,7 +1,9 @@
 #include "preview/png_output.h"
 
 #include <png.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pos::preview {
 
@@ -39,8 +42,19 @@ bool writeRows(int width, int height, double dpiX, double dpiY,
   const std::string name = toStdout ? "standard output" : path;
   struct stat st;
   const bool direct = toStdout || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
-  const std::string target = direct ? path : path + ".partial";
-  std::unique_ptr<FILE, FileCloser> f(toStdout ? stdout : std::fopen(target.c_str(), "wb"));
+  // The new name is the program's own: made new, never through a link.
+  const std::string target =
+      direct ? path : path + "." + std::to_string(::getpid()) + ".partial";
+  FILE* opened = stdout;
+  if (!toStdout) {
+    const int fd = ::open(target.c_str(),
+                          direct ? O_WRONLY | O_NOCTTY | O_CLOEXEC
+                                 : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    opened = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (fd >= 0 && !opened) ::close(fd);
+  }
+  std::unique_ptr<FILE, FileCloser> f(opened);
   if (!f) {
     *error = "cannot write " + name + ": " + std::strerror(errno);
     return false;

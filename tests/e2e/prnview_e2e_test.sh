@@ -61,4 +61,20 @@ check "--version" '[ $? -eq 0 ] && grep -q "^prnview [0-9]" "$work/out"'
 printf 'ABC' | "$prnview" - - >"$work/out.png" 2>"$work/err"
 check "standard input to standard output" '[ $? -eq 0 ] && [ "$(head -c 8 "$work/out.png" | od -An -tx1 | tr -d " \n")" = 89504e470d0a1a0a ]'
 
+# The picture never replaces a table or an index, nor lands through a link.
+printf '\x03\x7a\x0c\x0d' >"$work/table"; head -c 28 /dev/zero >>"$work/table"
+cp "$work/table" "$work/keep"
+for target in "$work/ITEMS.DBF" "$work/items1.ntx" "$work/table"; do
+  [ -e "$target" ] || cp "$work/keep" "$target"
+  "$prnview" "$work/s.bin" "$target" 2>"$work/err"
+  status=$?
+  check "no PNG over $(basename "$target"): status 1, file kept" \
+    '[ $status -eq 1 ] && grep -q "is not written" "$work/err" && cmp -s "$target" "$work/keep"'
+done
+ln -s "$work/keep" "$work/link.png"
+"$prnview" "$work/s.bin" "$work/link.png" 2>"$work/err"
+check "a link at the PNG's name is replaced, its target kept" \
+  '[ $? -eq 0 ] && [ ! -L "$work/link.png" ] && cmp -s "$work/keep" "$work/table"'
+check "no partial file left" '[ -z "$(find "$work" -name "*.partial")" ]'
+
 [ $failures -eq 0 ] || exit 1

@@ -46,7 +46,8 @@ class FileSystem {
   // (errno-style reason in *why when given).
   virtual std::unique_ptr<File> open(const std::string& path, OpenAccess access,
                                      std::string* why = nullptr) = 0;
-  // Creates the file, or opens an existing one without truncating it.
+  // Creates the file, or opens an existing one without truncating it; never
+  // through a symbolic link.
   virtual std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why = nullptr) = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;

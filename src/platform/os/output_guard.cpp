@@ -142,4 +142,17 @@ OutputFile openOutputFile(const std::string& path) {
   return out;
 }
 
+std::string replaceRefusal(const std::string& path) {
+  if (const StoredKind k = storedKindOfName(path); k != StoredKind::Other)
+    return std::string("it is named as ") + kindText(k) + " is; output never replaces one";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  unsigned char head[kHeadBytes] = {};
+  size_t n = 0;
+  if (!readHead(path, st, head, n)) return "it cannot be read to make sure it is no table or index";
+  if (const StoredKind k = storedKindOf(head, n); k != StoredKind::Other)
+    return std::string("it begins as ") + kindText(k) + " does; output never replaces one";
+  return {};
+}
+
 }  // namespace pos

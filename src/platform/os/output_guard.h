@@ -32,4 +32,9 @@ struct OutputFile {
 // a reader) ends the program as at any interrupt point.
 OutputFile openOutputFile(const std::string& path);
 
+// Why a file written beside `path` and renamed onto it must not be: "" when
+// it may. A table or an index (by name or first bytes) is never replaced; a
+// link at the name is replaced itself, never what it points at.
+std::string replaceRefusal(const std::string& path);
+
 }  // namespace pos

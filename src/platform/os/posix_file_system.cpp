@@ -201,7 +201,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
-    return checked(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666), path, why);
+    // A link planted at the name would make a new index or table land on
+    // whatever it points at.
+    return checked(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666), path,
+                   why);
   }
 
   bool exists(const std::string& path) override { return existsExact(path); }
