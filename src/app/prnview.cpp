@@ -2,6 +2,7 @@
 // stream of ESC/P bytes (a file the printer channel wrote), as a PNG.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -37,7 +38,7 @@ int usage(const std::string& msg) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (!a.empty() && (a[0] == "--help" || a[0] == "-h")) {
     std::fputs(kHelp, stdout);
@@ -115,4 +116,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+} catch (const std::exception& e) {
+  // Every failure the commands foresee has its message; this is the rest.
+  std::fprintf(stderr, "prnview: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("prnview: unknown failure\n", stderr);
+  return 1;
 }
