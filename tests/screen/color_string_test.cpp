@@ -69,9 +69,11 @@ TEST(ColorString, ScreenKeepsTheStringAsGiven) {
   EXPECT_EQ(screen.enhancedAttr(), 0x70);
   const std::string saved = screen.color();
   screen.setColor("R*/w");
-  EXPECT_EQ(screen.standardAttr(), 0xF4);
+  EXPECT_EQ(screen.standardAttr(), 0x74);
+  EXPECT_TRUE(screen.standardBlinks());
   screen.setColor(saved);
   EXPECT_EQ(screen.standardAttr(), 0x0E);
+  EXPECT_FALSE(screen.standardBlinks());
 }
 
 }  // namespace
