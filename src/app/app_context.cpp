@@ -25,6 +25,7 @@ class NoKeys : public KeySource {
     clock_.sleepUs(timeoutUs);
     return std::nullopt;
   }
+  bool canDeliver() const override { return false; }
 
  private:
   Clock& clock_;

@@ -2,6 +2,7 @@
 // person who looks after the shop's computers and for scripted checks. The
 // commands and their help texts are one table in dbftool_commands.cpp.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "app/version.h"
 #include "platform/runtime/interrupt.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   pos::checkStandardOutputAtExit("dbftool");
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) {
@@ -42,4 +43,11 @@ int main(int argc, char** argv) {
   // interrupt point, never halfway through writing an index.
   pos::catchQuitSignals();
   return pos::runDbftool(a);
+} catch (const std::exception& e) {
+  // Every failure the commands foresee has its message; this is the rest.
+  std::fprintf(stderr, "dbftool: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("dbftool: unknown failure\n", stderr);
+  return 1;
 }

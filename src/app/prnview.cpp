@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ bool readStream(int fd, const std::string& path, pos::preview::EscpInterpreter& 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   pos::checkStandardOutputAtExit("prnview");
   std::vector<std::string> a(argv + 1, argv + argc);
   if (!a.empty() && (a[0] == "--help" || a[0] == "-h")) {
@@ -170,4 +171,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+} catch (const std::exception& e) {
+  // Every failure the commands foresee has its message; this is the rest.
+  std::fprintf(stderr, "prnview: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("prnview: unknown failure\n", stderr);
+  return 1;
 }

@@ -14,6 +14,7 @@
 #include "app/standard_output.h"
 #include "app/version.h"
 #include "app/literal_args.h"
+#include "app/routine_parameters.h"
 #include "app/shop_tables.h"
 #include "app/text_encoding.h"
 #include "app/toolkit_options.h"
@@ -29,13 +30,18 @@ namespace {
 
 const char* kHelp =
     "Usage:\n"
-    "  toolkit list\n"
-    "      Lists every public routine with a line about what it does.\n"
+    "  toolkit list [NAME...] | toolkit help NAME...\n"
+    "      Lists every public routine with a line about what it does; with names,\n"
+    "      each routine's parameters and their kinds, what it returns and what\n"
+    "      it hands back through variables and the keyboard buffer.\n"
     "  toolkit call [OPTION...] NAME [ARG...] [-- NAME [ARG...]]...\n"
     "      Calls one routine, or several in turn in one process, and prints each\n"
-    "      result. Arguments are literals: \"text\" (quote it for the shell as\n"
-    "      '\"12\"' when it would read as another literal), 12.5, .T., .F., NIL,\n"
-    "      dates as 2024-03-05; any other word is a text.\n"
+    "      result. Each argument is read as the kind its parameter takes\n"
+    "      (toolkit help NAME): a word for a text or a code is that text as\n"
+    "      typed (0006 keeps its zeros); numbers as 12.5, logicals .T. and .F.,\n"
+    "      dates as 2024-03-05, and NIL for an argument left out. \"text\"\n"
+    "      (quoted for the shell as '\"12\"') is a text where any literal goes.\n"
+    "      A value of another kind is an argument error.\n"
     "      Before the first call: public NO_LYR = 0, date format dd/mm/yyyy,\n"
     "      tables open shared by default. Tables and indexes are looked up in the\n"
     "      current folder. With a terminal on standard input and output the\n"
@@ -59,7 +65,7 @@ std::string startFolderPath(const std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   pos::checkStandardOutputAtExit("toolkit");
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty() || a[0] == "--help" || a[0] == "-h") {
@@ -72,10 +78,24 @@ int main(int argc, char** argv) {
     std::printf("toolkit %s\n", pos::kVersion);
     return 0;
   }
-  if (a[0] == "list") {
+  if (a[0] == "list" || a[0] == "help") {
     pos::Registry reg;
     pos::registerAllRoutines(reg);
-    for (const auto& n : reg.names()) std::printf("%-12s %s\n", n.c_str(), reg.summary(n).c_str());
+    if (a.size() == 1) {
+      if (a[0] == "help") {
+        std::fputs(kHelp, stdout);
+        return 0;
+      }
+      for (const auto& n : reg.names()) std::printf("%-12s %s\n", n.c_str(), reg.summary(n).c_str());
+      return 0;
+    }
+    for (size_t i = 1; i < a.size(); ++i) {
+      if (!reg.has(a[i])) {
+        std::fprintf(stderr, "toolkit: no routine named %s (toolkit list shows them)\n", a[i].c_str());
+        return 2;
+      }
+      std::fputs(pos::describeRoutine(a[i], reg.summary(a[i])).c_str(), stdout);
+    }
     return 0;
   }
   if (a[0] != "call") {
@@ -86,6 +106,17 @@ int main(int argc, char** argv) {
   if (auto err = pos::parseToolkitCall({a.begin() + 1, a.end()}, opts)) {
     std::fprintf(stderr, "toolkit: %s (try toolkit --help)\n", err->c_str());
     return 2;
+  }
+  // Each word as the kind its parameter takes: a code stays the text typed.
+  for (auto& c : opts.calls) {
+    for (size_t i = 0; i < c.words.size(); ++i) {
+      pos::TypedArg t = pos::typeArgument(c.name, i, c.words[i]);
+      if (!t.value) {
+        std::fprintf(stderr, "toolkit: %s (toolkit help %s)\n", t.error.c_str(), c.name.c_str());
+        return 2;
+      }
+      c.args[i] = std::move(*t.value);
+    }
   }
   // Text arguments typed in UTF-8 are taken as the code page 437 the
   // routines and tables use, and text results are shown as characters.
@@ -183,6 +214,7 @@ int main(int argc, char** argv) {
     results.push_back(c.name + " = " + text.show(pos::toLiteral(v)));
   }
   // What the calls left for their caller to read next (CARIPCS an Enter).
+  // Polled, not waited for: a bound key among them is collected, not run.
   std::string left;
   while (auto k = ctx.keys->poll()) left += " " + std::to_string(*k);
   // Without a terminal there is no screen to hold.
@@ -201,4 +233,13 @@ int main(int argc, char** argv) {
   for (const auto& r : results) std::puts(r.c_str());
   if (!left.empty()) std::printf("KEYS =%s\n", left.c_str());
   return 0;
+} catch (const pos::RtError& e) {
+  // Outside the calls' error handling: the runtime is gone, the terminal given back.
+  pos::quitWithError(e, {});
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "toolkit: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("toolkit: unknown failure\n", stderr);
+  return 1;
 }

@@ -143,6 +143,7 @@ std::optional<std::string> parseToolkitCall(const std::vector<std::string>& word
       out.calls.back().name = words[i];
     } else {
       out.calls.back().args.push_back(parseLiteral(words[i]));
+      out.calls.back().words.push_back(words[i]);
     }
   }
   std::erase_if(out.calls, [](const ToolkitCall& c) { return c.name.empty(); });

@@ -15,7 +15,8 @@ namespace pos {
 
 struct ToolkitCall {
   std::string name;
-  Args args;
+  Args args;                       // each word read as a literal
+  std::vector<std::string> words;  // the arguments as typed
 };
 
 struct ToolkitOptions {

@@ -79,12 +79,16 @@ bool CalculatorKeys::operatorStep(int key) {
 bool CalculatorKeys::digitStep(char d) {
   startNewEntryIfResultShown();
   beginNumber();
-  if (count() >= kMaxCount) return false;
   if (hasPoint()) {
+    // After the point only the decimals limit a digit, so 14 integer digits
+    // still take their 2 decimals. A 0 there is taken although the entry's
+    // value may still be 0: refusing it, as a leading zero is refused, would
+    // make 0,05 impossible to type, a plainly wrong result for prices.
     if (decimals() >= kMaxDecimals) return false;
     entry_ += d;
     return true;
   }
+  if (count() >= kMaxCount) return false;
   const bool negative = entry_.front() == '-';
   if (entry_ == (negative ? "-0" : "0")) {
     if (d == '0') return false;  // a leading zero, a value of 0

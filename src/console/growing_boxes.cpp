@@ -1,8 +1,10 @@
 #include "console/growing_boxes.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "console/frame_styles.h"
+#include "console/message_box.h"
 #include "console/screen_args.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"
@@ -61,12 +63,6 @@ bool T_BOX(Context& ctx, int top, int left, int bottom, int right, int style,
   return true;
 }
 
-TitlePlace placeTitle(int left, int right, int wanted, size_t length) {
-  const long inner = std::max(right - left - 1, 0);
-  if (wanted > left && wanted + long(length) <= right) return {wanted, length};
-  return {left + 1, size_t(std::min<long>(long(length), inner))};
-}
-
 bool T_BTITLE(Context& ctx, int top, int left, int bottom, int right, std::string_view title) {
   Screen& s = *ctx.screen;
   const std::string old = s.color();
@@ -78,12 +74,11 @@ bool T_BTITLE(Context& ctx, int top, int left, int bottom, int right, std::strin
     s.say(top + 2, right, "\xB9");
   }
   if (ctx.settings.colorDisplay) s.setColor("bg+/n");
-  // ⌈(right - left - length) / 2⌉: an odd spare column goes to the left.
+  // ⌈(right - left - length) / 2⌉: an odd spare column goes to the left. A
+  // title as wide as the inside or wider stands there too, over the frame.
   const long spare = long(right) - left - long(title.size());
-  const long wanted = left + (spare >= 0 ? (spare + 1) / 2 : spare / 2);
-  const TitlePlace p =
-      placeTitle(left, right, int(std::clamp<long>(wanted, -20000, 20000)), title.size());
-  s.say(top + 1, p.col, title.substr(0, p.length));
+  const long col = left + (spare >= 0 ? (spare + 1) / 2 : spare / 2);
+  sayClipped(ctx, top + 1, int(std::clamp<long>(col, INT_MIN / 2, Screen::kCols)), title);
   s.setColor(old);
   return true;
 }

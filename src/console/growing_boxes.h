@@ -26,16 +26,6 @@ bool T_BOX(Context& ctx, int top, int left, int bottom, int right, int style,
 // row top + 1 at left + ⌈(right - left - length) / 2⌉ in bg+/n; colour restored.
 bool T_BTITLE(Context& ctx, int top, int left, int bottom, int right, std::string_view title);
 
-// Where a title of `length` goes on a box from left to right, given the
-// column the centring rule asks for: there, unless the title would cover a
-// side of the frame; then it is cut to the inner width and starts at
-// left + 1. Returns the start column and the number of bytes to write.
-struct TitlePlace {
-  int col;
-  size_t length;
-};
-TitlePlace placeTitle(int left, int right, int wanted, size_t length);
-
 void registerGrowingBoxRoutines(Registry& r);
 
 }  // namespace pos

@@ -68,7 +68,9 @@ void KOTAK(Context& ctx, int top, int left, int bottom, int right, int mode,
   if (shadowAttr) {
     const auto attr = uint8_t(*shadowAttr & 0xFF);
     auto shade = [&](int y, int x) {
-      if (y >= 0 && y < Screen::kRows && x >= 0 && x < Screen::kCols) s.at(y, x).attr = attr;
+      if (y < 0 || y >= Screen::kRows || x < 0 || x >= Screen::kCols) return;
+      s.at(y, x).attr = attr;
+      s.at(y, x).blink = 0;
     };
     for (int y = std::max(top + 1, -1); y <= std::min(bottom + 1, Screen::kRows); ++y)
       shade(y, left - 1);

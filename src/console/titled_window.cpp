@@ -1,6 +1,7 @@
 #include "console/titled_window.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "console/frame_styles.h"
@@ -35,9 +36,10 @@ void OW(Context& ctx, int top, int left, int bottom, int right, std::string_view
   s.setColor(colour ? "gr+/n" : "w/n");
   s.box(top, left, bottom, right, w.frame);
   if (colour) s.setColor("bg+/n");
-  const int wanted = left + floorDiv(right - left - int(std::min<size_t>(title.size(), 20000)), 2);
-  const TitlePlace p = placeTitle(left, right, wanted, title.size());
-  s.say(top + 1, p.col, title.substr(0, p.length));
+  // ⌊(right - left - length) / 2⌋, also where the title covers the frame.
+  const long spare = long(right) - left - long(title.size());
+  const long col = left + (spare >= 0 ? spare / 2 : (spare - 1) / 2);
+  sayClipped(ctx, top + 1, int(std::clamp<long>(col, INT_MIN / 2, Screen::kCols)), title);
   if (colour) s.setColor("Gr+/n");
   const std::string line = separator(w, right - left + 1);
   s.say(top + 2, left, line);

@@ -23,10 +23,13 @@ std::string BACK(Context& ctx) {
 
 std::string ERASER(Context& ctx) {
   Workspace& ws = *ctx.tables;
-  // At end of file the record under the pointer is the blank phantom: a
-  // question there would offer to delete nothing.
-  if (!ws.used() || ws.eof()) return {};
+  if (!ws.used()) return {};
   if (!OK(ctx, " Delete")) return {};
+  // At end of file the pointer is on no record: Yes has nothing to delete.
+  if (ws.eof()) {
+    ws.goTop();
+    return {};
+  }
   REC_LOCK(ctx, 0);  // waits as long as another holds the record
   ws.deleteRecord();
   ws.unlock();

@@ -91,7 +91,7 @@ int display(Context& ctx) {
       colorNo = colorNo % 8 + 1;
       v.assign("C", Value(colorNo));
     }
-    if (auto k = ctx.keys->poll()) {
+    if (auto k = ctx.keys->pollForKey()) {
       key = *k;
       break;
     }
@@ -109,10 +109,12 @@ void AFTERDAK(Context& ctx) {
   const bool stock = open(ctx, 1, "indistk", "indistk");
   const bool items = open(ctx, 2, "mastpos", "mastpos1");
   int key = 0;
-  if (stock && items && !ctx.keys->wait(5.0)) key = display(ctx);
+  // Any key ends either phase, a bound one too: its handler would run on top
+  // of a display that needs the tables it may close.
+  if (stock && items && !ctx.keys->waitAnyKey(5.0)) key = display(ctx);
   ctx.vars.assign("I", Value(key));
   ctx.keys->clear();
-  ctx.keys->put(key);
+  ctx.keys->put(((key % 256) + 256) % 256);
   ctx.tables->closeAll();
 }
 

@@ -84,12 +84,14 @@ TEST_F(CalculatorTest, KeyScriptsShowTheirValueCursorAndSounds) {
       // A 0 after the point is taken, so 0.05 can be typed
       {"0.0", pad("0,00"), 22, "0b0"},
       {".05", pad("0,05"), 22, "05"},
-      // 14 characters at most: Backspace over the point gives no place back,
-      // decimals count, the minus counts
+      // 14 characters at most before the point (the minus counts), and 2
+      // decimals after it whatever the count; Backspace over the point gives
+      // no place back
       {"12345678901234.\b5", "12.345.678.901.234,00", 19, "123456789012345b"},
-      {"1234567890123.45", pad("1.234.567.890.123,40"), 22,
-       "12345678901234"
-       "5b"},
+      {"1234567890123.45", pad("1.234.567.890.123,45"), 22, "123456789012345"},
+      {"99999999999999.99", "99.999.999.999.999,99", 22, "9999999999999999"},
+      {"99999999999999.999", "99.999.999.999.999,99", 22, "99999999999999999b"},
+      {"-9999999999999.99", "-9.999.999.999.999,99", 22, "999999999999999"},
       {"-12345678901234", "-1.234.567.890.123,00", 19, "12345678901234b"},
       // Decimal arithmetic: no binary rounding shows
       {"0.1+0.2\r", pad("0,30"), 22, "0b10b2"},

@@ -74,6 +74,8 @@ TEST_F(ConsoleRoutinesTest, MessDrawsBlackOnWhiteFrameAndBlinkingRedTextOnAColou
     EXPECT_EQ(frame.attr, std);
     ASSERT_TRUE(parseColor(colour ? "R*/w" : "/w", std, enh));
     EXPECT_EQ(text.attr, std) << colour;
+    EXPECT_EQ(text.blink, colour ? 1 : 0);
+    EXPECT_EQ(frame.blink, 0);
     EXPECT_EQ(text.ch, 'P');
   }
 }

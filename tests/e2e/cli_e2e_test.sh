@@ -163,6 +163,26 @@ row "a bound key runs its routine inside the wait" 0 "SETKEY = NIL" \
   "$tk" call --keys 'Alt+F1 Enter Enter' SETKEY -30 MESS -- MESS Utama
 row "   ... one key less is missing" 1 "A key is needed" \
   "$tk" call --keys 'Alt+F1 Enter' SETKEY -30 MESS -- MESS Utama
+row "a bound key left over is collected, not run" 0 "KEYS = -30" \
+  "$tk" call --keys Alt+F1 SETKEY -30 P_CALC
+row "F6 in the stock display's wait ends it; the price list does not run" 0 "KEYS = 0" \
+  "$tk" call --keys F6 SETKEY -5 DAFHRG -- AFTERDAK
+row "a headless stock display whose keys ran out ends" 1 "no key can come" \
+  timeout 60 "$tk" call AFTERDAK
+row "an unreadable variable: the error names the calling routine" 1 "Called from CARIPCS" \
+  "$tk" call --keys 'Enter Y' CARIPCS
+"$dbftool" demo "$work/full" >/dev/null || { echo "FAIL: demo of the full size"; exit 1; }
+row "a code keeps its leading zeros" 0 "RAS BOTOL" "$tk" call --shop "$work/full" SEEKSKU 0006
+row "   ... quoted as before" 0 "RAS BOTOL" "$tk" call --shop "$work/full" SEEKSKU '"0006"'
+row "BARCODE of a code of digits" 0 "BARCODE = NIL" \
+  "$tk" call --printer "$work/label.prn" BARCODE 8991000000288
+cases=$((cases + 1))
+grep -qaF "8991000000288" "$work/label.prn" ||
+  { echo "FAIL: the label does not carry the code"; fails=$((fails + 1)); }
+row "a value of the wrong kind" 2 "SEEKCBP parameter 2 (pieces) takes a number" \
+  "$tk" call SEEKCBP 00000000 abc
+row "help NAME: parameters and kinds" 0 "1. code: text" "$tk" help SEEKSKU
+row "list NAME: what it hands back" 0 "Hands back: the ending key" "$tk" list AFTERDAK
 
 echo "--- in a terminal"
 for term in dumb ""; do

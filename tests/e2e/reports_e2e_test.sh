@@ -169,6 +169,36 @@ wait_has "status=0"
 wait_has "KEYS = 13"
 end_session
 
+# --- AFTERDAK with F6 bound to the price list: F6 ends the five-second wait
+# (0 handed back) and the display (F6, -5, handed back as 251); the price
+# list runs in neither. The Enter of the message box and F6 go in one write,
+# so F6 is there when the wait begins.
+run_tk "$shop" call SETKEY -5 DAFHRG -- MESS siap -- AFTERDAK
+wait_has "siap"
+keys Enter F6
+wait_has "status=0"
+wait_has "KEYS = 0"
+end_session
+run_tk "$shop" call SETKEY -5 DAFHRG -- AFTERDAK
+wait_row 5 2 "01"
+keys F6
+wait_has "status=0"
+wait_has "KEYS = 251"
+end_session
+
+# --- "w+/8" as the terminal receives it: bright white on dark grey (SGR 100),
+# not blinking. The calculator's display rows take the colour given.
+run_tk "$work" call MESS siap -- F_CALC 0 0 w+/8 w+/8 w+/8
+tmx pipe-pane -o -t "$E2E_SESSION" "cat >>'$work/grey.bytes'"
+wait_has "siap"
+keys Enter
+wait_has "0,00"
+keys Escape
+wait_has "status=0"
+end_session
+grep -qF $'\e[0;97;100m' "$work/grey.bytes" || fail "no bright white on dark grey: $(cat -v "$work/grey.bytes" | head -c 600)"
+grep -qF $'\e[0;97;100;5m' "$work/grey.bytes" && fail "dark grey drawn blinking"
+
 # --- BARCODE to a file, read back through the preview.
 if command -v zbarimg >/dev/null; then
   run_tk "$work" call --printer label.prn BARCODE "*ABC-12*" 4

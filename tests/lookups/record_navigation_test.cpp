@@ -81,24 +81,32 @@ TEST_F(Navigation, EraserNoChangesNothingYesDeletesUnlocksAndMovesOn) {
   EXPECT_TRUE(ws.deleted());
 }
 
-TEST_F(Navigation, EraserAtEndOfFileAsksNothingLocksNothingDeletesNothing) {
-  open({});
-  fs.calls.clear();
-  EXPECT_EQ(step("ERASER"), "<eof>");
-  EXPECT_EQ(fs.count("lock"), 0u);
-  EXPECT_TRUE(atWaits.empty());
-  ws.close();
-  open({"A"});
-  ws.setFilter("CODE = \"Q\"");
-  ws.goTop();
-  script.type(key::Enter);
-  fs.calls.clear();
-  EXPECT_EQ(step("ERASER"), "<eof>");
-  EXPECT_EQ(fs.count("lock"), 0u);
-  EXPECT_EQ(script.pending(), 1u) << "no question was asked";
-  ws.setFilter("");
-  ws.goTop();
-  EXPECT_FALSE(ws.deleted());
+TEST_F(Navigation, EraserAtEndOfFileAsksAndOnYesDeletesNothingAndGoesToTheFirst) {
+  const struct {
+    std::vector<std::string> codes;
+    char answer;
+    const char* after;
+  } cases[] = {
+      {{"B", "A"}, 'Y', "A"},
+      {{"B", "A"}, 'N', "<eof>"},
+      {{}, 'Y', "<eof>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.answer) + " on " + std::to_string(c.codes.size()));
+    open(c.codes);
+    ws.goBottom();
+    ws.skip(1);
+    ASSERT_TRUE(ws.eof());
+    atWaits.clear();
+    script.type(c.answer);
+    fs.calls.clear();
+    EXPECT_EQ(step("ERASER"), c.after);
+    ASSERT_FALSE(atWaits.empty()) << "no question was asked";
+    EXPECT_EQ(row(atWaits.back(), 17).substr(51, 10), "\xB3 Delete \xB3");
+    EXPECT_EQ(fs.count("lock"), 0u);
+    for (ws.goTop(); !ws.eof(); ws.skip(1)) EXPECT_FALSE(ws.deleted()) << here();
+    ws.close();
+  }
 }
 
 TEST_F(Navigation, EraserWaitsForTheRecordAnotherProcessHoldsAndDeletesAfterRelease) {

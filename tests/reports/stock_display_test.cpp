@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/error.h"
 #include "platform/screen/presentation.h"
 #include "platform/table/dbf_create.h"
 #include "support/toolkit_fixture.h"
@@ -194,7 +195,7 @@ TEST_F(StockDisplay, TheEndingKeyIsHandedBackAndEverythingRestored) {
   keyAfterRows(4, key::F6);
   script.type('z', kStart + 10 * kRowPauseUs);
   AFTERDAK(ctx);
-  EXPECT_EQ(keys.wait(), key::F6);  // not F6 modulo 256
+  EXPECT_EQ(keys.wait(), 251);  // F6 (-5) modulo 256
   EXPECT_EQ(keys.wait(), 'z');
   EXPECT_EQ(screenText(), before);
   EXPECT_EQ(screen.color(), "gr+/n");
@@ -223,21 +224,36 @@ TEST_F(StockDisplay, AKeyInTheFirstFiveSecondsDrawsNothingAndHandsBackZero) {
   EXPECT_FALSE(anyTableOpen());
 }
 
-TEST_F(StockDisplay, AHotKeyInTheWaitRunsAndTheWaitGoesOnToItsEnd) {
+TEST_F(StockDisplay, ABoundKeyEndsEitherPhaseAndItsHandlerDoesNotRun) {
+  const struct {
+    int64_t at;  // after the call
+    size_t frames;  // what the display drew before the key
+    int back;       // the key handed back
+  } cases[] = {
+      {1'000'000, 0, 0},                  // in the five-second wait
+      {kStart + 2 * kRowPauseUs, 2, 251},  // in the display, after two rows
+  };
   makeItems(2);
   int ran = 0;
   routines.add("PROBE", [&](Context&, const Args&) -> Value {
     ++ran;
     return {};
   });
-  keys.bind(key::F7, "PROBE");
-  script.type(key::F7, 1'000'000);
-  keyAfterRows(1, key::F7);  // in the display too: runs, and the display goes on
-  keyAfterRows(2, 'k');
-  AFTERDAK(ctx);
-  EXPECT_EQ(ran, 2);
-  EXPECT_EQ(display.frames.size(), 2u);
-  EXPECT_EQ(keys.wait(), 'k');
+  for (const auto& c : cases) {
+    keys.bind(key::F6, "PROBE");
+    display.frames.clear();
+    script.type(key::F6, clock.nowUs() + c.at);
+    AFTERDAK(ctx);
+    EXPECT_EQ(ran, 0) << c.at;
+    EXPECT_EQ(display.frames.size(), c.frames) << c.at;
+    EXPECT_EQ(keys.wait(), c.back) << c.at;
+    EXPECT_FALSE(anyTableOpen());
+  }
+}
+
+TEST_F(StockDisplay, WithNoKeyThatCanComeTheDisplayFailsInsteadOfRunningOn) {
+  makeItems(2);
+  EXPECT_THROW(AFTERDAK(ctx), RtError);
 }
 
 TEST_F(StockDisplay, ATableThatCannotBeOpenedEndsInOrder) {

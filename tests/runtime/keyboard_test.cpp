@@ -56,6 +56,33 @@ TEST_F(KeyboardTest, BoundKeyRunsItsHandlerInsideTheWaitAndWaitGoesOn) {
   EXPECT_EQ(keys.wait(), key::AltF1);
 }
 
+TEST_F(KeyboardTest, OnlyWaitsRunHandlersPollsAndAnyKeyWaitsReturnTheBoundKey) {
+  int ran = 0;
+  keys.setDispatcher([&](const std::string&, int) { ++ran; });
+  keys.bind(key::F6, "DAFHRG");
+  keys.put(key::F6);
+  EXPECT_EQ(keys.poll(), std::optional<int>(key::F6));
+  EXPECT_EQ(keys.lastKey(), key::F6);
+  script.type(key::F6, 100'000);
+  EXPECT_EQ(keys.waitAnyKey(0.5), std::optional<int>(key::F6));
+  EXPECT_EQ(ran, 0);
+  // A wait of no time is still a wait: the handler runs, nothing is returned.
+  keys.put(key::F6);
+  EXPECT_EQ(keys.wait(0.0), std::nullopt);
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(KeyboardTest, APollingLoopFailsOnceNoKeyCanComeButNotBefore) {
+  script.type('k', 300'000);
+  EXPECT_EQ(keys.pollForKey(), std::nullopt);  // the key is still to come
+  clock.advance(300'000);
+  EXPECT_EQ(keys.pollForKey(), std::optional<int>('k'));
+  keys.put('b');
+  EXPECT_EQ(keys.pollForKey(), std::optional<int>('b'));
+  EXPECT_THROW(keys.pollForKey(), RtError);
+  EXPECT_EQ(keys.poll(), std::nullopt);  // a single poll just finds nothing
+}
+
 TEST_F(KeyboardTest, UnlimitedWaitOnAnEmptyScriptFailsInsteadOfHanging) {
   EXPECT_THROW(keys.wait(), RtError);
 }

@@ -93,6 +93,20 @@ TEST_F(VariablesTest, CallChainListsInnermostFirst) {
   EXPECT_EQ(reg.call(ctx, "OUTER", {}).str(), "INNER,OUTER,MAIN,");
 }
 
+TEST_F(VariablesTest, AnErrorThatLeavesRoutinesStillNamesWhereItHappened) {
+  reg.add("READS_HRGKRT", [](Context& c, const Args&) -> Value { return c.vars.get("HRGKRT"); });
+  reg.add("CALLER", [this](Context& c, const Args&) -> Value {
+    return reg.call(c, "READS_HRGKRT", {});
+  });
+  try {
+    reg.call(ctx, "CALLER", {});
+    FAIL() << "no error";
+  } catch (const RtError& e) {
+    EXPECT_EQ(e.callChain, (std::vector<std::string>{"READS_HRGKRT", "CALLER", "MAIN"}));
+  }
+  EXPECT_EQ(ctx.vars.callChain(), std::vector<std::string>{"MAIN"});
+}
+
 TEST(GuardedTest, RetryRepeatsTheOperationAndDefaultTakesTheFallback) {
   struct Scripted : ErrorHandler {
     std::vector<ErrorChoice> answers;

@@ -77,7 +77,7 @@ class AnsiWriterTest : public ::testing::Test {
       for (int c = 0; c < 80; ++c) {
         const Cell cell = screen.at(r, c);
         ASSERT_EQ(term.grid[r][c].ch, cp437::toUnicode(cell.ch)) << r << "," << c;
-        ASSERT_EQ(term.grid[r][c].sgr, AnsiWriter::sgr(cell.attr, ColorMode::Colors16))
+        ASSERT_EQ(term.grid[r][c].sgr, AnsiWriter::sgr(cell.attr, ColorMode::Colors16, cell.blink))
             << r << "," << c;
       }
   }
@@ -110,7 +110,8 @@ TEST_F(AnsiWriterTest, RandomChangesAlwaysLeaveTheTerminalShowingTheModel) {
     const int changes = frame % 5 == 0 ? 600 : static_cast<int>(rng() % 12);
     for (int k = 0; k < changes; ++k) {
       const int r = static_cast<int>(rng() % 25), c = static_cast<int>(rng() % 80);
-      screen.at(r, c) = Cell{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng() % 3 * 0x31)};
+      screen.at(r, c) = Cell{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng() % 3 * 0x31),
+                             static_cast<uint8_t>(rng() % 2)};
     }
     screen.setCursor(static_cast<int>(rng() % 25), static_cast<int>(rng() % 80));
     present();
@@ -147,6 +148,7 @@ TEST(AnsiSgr, SwapsColourOrderAndMapsBrightBlinkAndMonochrome) {
     uint8_t attr;
     ColorMode mode;
     const char* sgr;
+    bool blink = false;
   } cases[] = {
       {0x07, ColorMode::Colors16, "\x1b[0;37;40m"},
       {0x14, ColorMode::Colors16, "\x1b[0;31;44m"},  // PC red on blue
@@ -154,16 +156,18 @@ TEST(AnsiSgr, SwapsColourOrderAndMapsBrightBlinkAndMonochrome) {
       {0x36, ColorMode::Colors16, "\x1b[0;33;46m"},  // brown on cyan
       {0x1E, ColorMode::Colors16, "\x1b[0;93;44m"},  // yellow on blue
       {0x1E, ColorMode::Colors8, "\x1b[0;1;33;44m"},
-      {0xF4, ColorMode::Colors16, "\x1b[0;31;47;5m"},  // "R*/w"
-      {0x8F, ColorMode::Colors16, "\x1b[0;97;40;5m"},  // background 8 blinks
+      {0x74, ColorMode::Colors16, "\x1b[0;31;47;5m", true},  // "R*/w"
+      {0x8F, ColorMode::Colors16, "\x1b[0;97;100m"},  // "w+/8": dark grey, no blinking
+      {0xC1, ColorMode::Colors16, "\x1b[0;34;101m"},  // bright red background
+      {0x8F, ColorMode::Colors8, "\x1b[0;1;37;40m"},  // the nearest of 8
       {0x70, ColorMode::Monochrome, "\x1b[0;7m"},
       {0x07, ColorMode::Monochrome, "\x1b[0m"},
       {0x01, ColorMode::Monochrome, "\x1b[0;4m"},
       {0x0F, ColorMode::Monochrome, "\x1b[0;1m"},
-      {0xF4, ColorMode::Monochrome, "\x1b[0;5;7m"},
+      {0x74, ColorMode::Monochrome, "\x1b[0;5;7m", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(AnsiWriter::sgr(c.attr, c.mode), c.sgr) << std::hex << int(c.attr);
+    EXPECT_EQ(AnsiWriter::sgr(c.attr, c.mode, c.blink), c.sgr) << std::hex << int(c.attr);
 }
 
 }  // namespace

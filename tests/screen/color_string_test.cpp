@@ -10,6 +10,8 @@ struct ColorCase {
   bool ok;
   int standard;
   int enhanced;
+  bool standardBlinks = false;
+  bool enhancedBlinks = false;
 };
 
 TEST(ColorString, ParsesPairsLettersNumbersAndFlags) {
@@ -17,7 +19,7 @@ TEST(ColorString, ParsesPairsLettersNumbersAndFlags) {
       {"W/N,N/W", true, 0x07, 0x70},
       {"w/n", true, 0x07, 0x70},  // enhanced defaults when absent
       {"/w", true, 0x70, 0x70},
-      {"R*/w", true, 0xF4, 0x70},
+      {"R*/w", true, 0x74, 0x70, true},  // blinking is no colour
       {"gr+/n", true, 0x0E, 0x70},
       {"GR+/1", true, 0x1E, 0x70},
       {"Gr+/n", true, 0x0E, 0x70},
@@ -25,11 +27,12 @@ TEST(ColorString, ParsesPairsLettersNumbersAndFlags) {
       {"R/N", true, 0x04, 0x70},
       {"w+/1", true, 0x1F, 0x70},
       {"w+/r", true, 0x4F, 0x70},
-      {"w+/8", true, 0x8F, 0x70},
+      {"w+/8", true, 0x8F, 0x70},  // background 8, dark grey: no blinking
       {"3/n", true, 0x03, 0x70},
       {"n/3,n/w", true, 0x30, 0x70},
       {"b/g,rb/bg", true, 0x21, 0x35},
-      {"W+*/B", true, 0x9F, 0x70},
+      {"W+*/B", true, 0x1F, 0x70, true},
+      {"n/w,R*/w", true, 0x70, 0x74, false, true},
       {"15/0", true, 0x0F, 0x70},
       {"7/1,W/N,R/G", true, 0x17, 0x07},  // a third pair is ignored
       {"w", true, 0x07, 0x70},            // no slash: black background
@@ -47,9 +50,13 @@ TEST(ColorString, ParsesPairsLettersNumbersAndFlags) {
   };
   for (const ColorCase& c : cases) {
     uint8_t standard = 0, enhanced = 0;
-    EXPECT_EQ(parseColor(c.text, standard, enhanced), c.ok) << '"' << c.text << '"';
+    bool standardBlinks = false, enhancedBlinks = false;
+    EXPECT_EQ(parseColor(c.text, standard, enhanced, &standardBlinks, &enhancedBlinks), c.ok)
+        << '"' << c.text << '"';
     EXPECT_EQ(standard, c.standard) << '"' << c.text << '"';
     EXPECT_EQ(enhanced, c.enhanced) << '"' << c.text << '"';
+    EXPECT_EQ(standardBlinks, c.standardBlinks) << '"' << c.text << '"';
+    EXPECT_EQ(enhancedBlinks, c.enhancedBlinks) << '"' << c.text << '"';
   }
 }
 
@@ -62,9 +69,11 @@ TEST(ColorString, ScreenKeepsTheStringAsGiven) {
   EXPECT_EQ(screen.enhancedAttr(), 0x70);
   const std::string saved = screen.color();
   screen.setColor("R*/w");
-  EXPECT_EQ(screen.standardAttr(), 0xF4);
+  EXPECT_EQ(screen.standardAttr(), 0x74);
+  EXPECT_TRUE(screen.standardBlinks());
   screen.setColor(saved);
   EXPECT_EQ(screen.standardAttr(), 0x0E);
+  EXPECT_FALSE(screen.standardBlinks());
 }
 
 }  // namespace

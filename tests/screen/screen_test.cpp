@@ -152,6 +152,23 @@ TEST_F(ScreenTest, SaveAndRestoreCarryCharactersAndAttributes) {
   EXPECT_EQ(text(0, 0, 3), "ab ");
 }
 
+TEST_F(ScreenTest, BlinkingComesFromTheColourStringAndSurvivesSaveAndRestore) {
+  screen.setColor("R*/w");
+  screen.say(3, 3, "ab");
+  screen.setColor("w+/8");
+  screen.say(3, 5, "c");
+  EXPECT_EQ(screen.at(3, 3).attr, 0x74);
+  EXPECT_EQ(screen.at(3, 3).blink, 1);
+  EXPECT_EQ(screen.at(3, 5).attr, 0x8F);
+  EXPECT_EQ(screen.at(3, 5).blink, 0);
+  const std::string region = screen.save(3, 3, 3, 5);
+  ASSERT_EQ(region.size(), 9u);  // a byte per cell says which blink
+  screen.clear();
+  screen.restore(3, 3, 3, 5, region);
+  EXPECT_EQ(screen.at(3, 4), (Cell{'b', 0x74, 1}));
+  EXPECT_EQ(screen.at(3, 5), (Cell{'c', 0x8F, 0}));
+}
+
 TEST_F(ScreenTest, RestoreOfAShortOrOddImageRestoresWhatFits) {
   screen.say(0, 0, "keep");
   screen.restoreAll(std::string("XaY", 3));  // one whole cell and a stray byte

@@ -52,26 +52,32 @@ int Keyboard::wait() {
   }
 }
 
-std::optional<int> Keyboard::wait(double seconds) {
+std::optional<int> Keyboard::timedWait(double seconds, bool runHandlers) {
   const int64_t deadline = clock_.nowUs() + int64_t(seconds * 1e6);
   for (;;) {
     int64_t remaining = deadline - clock_.nowUs();
     auto k = next(remaining > 0 ? remaining : 0);
     if (!k) return std::nullopt;
-    if (dispatchIfBound(*k)) continue;
+    if (runHandlers && dispatchIfBound(*k)) continue;
     lastKey_ = *k;
     return k;
   }
 }
 
+std::optional<int> Keyboard::wait(double seconds) { return timedWait(seconds, true); }
+
+std::optional<int> Keyboard::waitAnyKey(double seconds) { return timedWait(seconds, false); }
+
 std::optional<int> Keyboard::poll() {
-  for (;;) {
-    auto k = next(0);
-    if (!k) return std::nullopt;
-    if (dispatchIfBound(*k)) continue;
-    lastKey_ = *k;
-    return k;
-  }
+  auto k = next(0);
+  if (k) lastKey_ = *k;
+  return k;
+}
+
+std::optional<int> Keyboard::pollForKey() {
+  if (buffer_.empty() && !source_.canDeliver())
+    throw RtError("Waiting for a key, but no key can come any more", "wait for a key");
+  return poll();
 }
 
 void Keyboard::clear() {

@@ -19,6 +19,8 @@ class KeySource {
   virtual ~KeySource() = default;
   // Waits up to timeoutUs (negative: no limit) for the next key.
   virtual std::optional<int> read(int64_t timeoutUs) = 0;
+  // False once no key can come any more (a run without keyboard, a used-up script).
+  virtual bool canDeliver() const { return true; }
 };
 
 // Keys typed at given (virtual) moments; reading advances the virtual clock.
@@ -30,6 +32,7 @@ class ScriptedKeys : public KeySource {
   size_t pending() const { return script_.size(); }
   // A wait without limit and no key left throws, so a test never hangs.
   std::optional<int> read(int64_t timeoutUs) override;
+  bool canDeliver() const override { return !script_.empty(); }
 
  private:
   struct Scripted {
@@ -46,10 +49,17 @@ class Keyboard {
 
   // Waits without limit for a key and returns it (bound keys run their handler).
   int wait();
-  // Waits up to `seconds`; nullopt when the time ran out. seconds <= 0 polls.
+  // Waits up to `seconds`; nullopt when the time ran out. seconds <= 0 takes
+  // a key if one is there, running a bound key's handler like any wait.
   std::optional<int> wait(double seconds);
-  // Takes a key if one is there, without waiting.
+  // The same wait, but every key ends it, bound or not: no handler runs.
+  std::optional<int> waitAnyKey(double seconds);
+  // Takes a key if one is there, without waiting. A poll is no wait: a bound
+  // key is returned like any other and its handler does not run.
   std::optional<int> poll();
+  // A poll made by a loop that runs until a key comes: when no key can ever
+  // come (no keyboard and nothing buffered) it fails as a wait without limit.
+  std::optional<int> pollForKey();
   int lastKey() const { return lastKey_; }
   void clear();
   void put(int key) { buffer_.push_back(key); }
@@ -76,6 +86,7 @@ class Keyboard {
  private:
   std::optional<int> next(int64_t timeoutUs);
   bool dispatchIfBound(int key);
+  std::optional<int> timedWait(double seconds, bool runHandlers);
 
   KeySource& source_;
   Clock& clock_;

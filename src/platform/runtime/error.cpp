@@ -67,7 +67,7 @@ void quitWithError(const RtError& e, const std::vector<std::string>& callChain) 
   std::string msg = "Error: " + e.description;
   if (!e.operation.empty()) msg += "\nOperation: " + e.operation;
   if (!e.subject.empty()) msg += "\nFile or alias: " + e.subject;
-  for (const auto& r : callChain) msg += "\nCalled from " + r;
+  for (const auto& r : e.callChain.empty() ? callChain : e.callChain) msg += "\nCalled from " + r;
   msg += "\n";
   std::fwrite(msg.data(), 1, msg.size(), stderr);
   std::fflush(stderr);

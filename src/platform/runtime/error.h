@@ -17,6 +17,9 @@ struct RtError : std::runtime_error {
   bool canDefault = false;
   // A table or index that is not sound: the user needs to mend the file.
   bool damagedFile = false;
+  // The calling routines, innermost first, noted by the innermost routine an
+  // error left; empty while the error is still where it happened.
+  std::vector<std::string> callChain;
 
   // The error for a damaged file; the description names the file.
   static RtError damaged(std::string desc, std::string op, std::string file);
@@ -37,8 +40,9 @@ class ErrorHandler {
   virtual ErrorChoice decide(const RtError& e) = 0;
 };
 
-// Writes the error and the chain of calling routines to standard error, runs
-// the exit hooks (terminal restore, pending table writes) and exits with 1.
+// Writes the error and the chain of calling routines (the one the error noted
+// on its way out, else `callChain`) to standard error, runs the exit hooks
+// (terminal restore, pending table writes) and exits with 1.
 [[noreturn]] void quitWithError(const RtError& e, const std::vector<std::string>& callChain);
 
 class QuitErrorHandler : public ErrorHandler {

@@ -25,7 +25,13 @@ Value Registry::call(Context& ctx, std::string_view name, const Args& args) cons
   if (it == routines_.end())
     throw RtError("Undefined routine: " + upper(name), "call", upper(name));
   FrameGuard frame(ctx.vars, it->first);
-  return it->second.fn(ctx, args);
+  try {
+    return it->second.fn(ctx, args);
+  } catch (RtError& e) {
+    // Decided after its way out, the error still names where it happened.
+    if (e.callChain.empty()) e.callChain = ctx.vars.callChain();
+    throw;
+  }
 }
 
 std::vector<std::string> Registry::names() const {

@@ -12,7 +12,7 @@ namespace {
 // rather than skipped: cheaper than another cursor move.
 constexpr int kMaxGap = 3;
 
-static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
+static_assert(sizeof(Cell) == 3, "cells are compared as bytes");
 
 bool sameCells(const Cell* a, const Cell* b, size_t n) {
   return std::memcmp(a, b, n * sizeof(Cell)) == 0;
@@ -33,16 +33,17 @@ void appendNumber(std::string& s, int n) {
 
 }  // namespace
 
-// Blink policy: attribute bit 7 is SGR 5 (blink), and the background is its
-// low three bits, as the PC showed it in its default blink mode. So "R*/w"
-// blinks red on grey, and a background of 8-15 also blinks over 0-7.
+// Colour policy: the background is the attribute's high four bits; 8-15 are
+// the bright backgrounds (8 dark grey), SGR 100-107 on a terminal of 16
+// colours and more, their dim colour on one of 8. Blinking ('*' in the colour
+// string) is SGR 5 and nothing else asks for it.
 //
 // Monochrome: a background brighter than the foreground is reverse video
 // ("n/w", "/w"), blue on black is underline (the monochrome adapter's
 // underline), a bright foreground is bold.
-std::string AnsiWriter::sgr(uint8_t attr, ColorMode mode) {
+std::string AnsiWriter::sgr(uint8_t attr, ColorMode mode, bool blink) {
   const int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
-  const bool bright = attr & 0x08, blink = attr & 0x80;
+  const bool bright = attr & 0x08, brightBg = attr & 0x80;
   std::string s = "\x1b[0";
   if (mode == ColorMode::Monochrome) {
     const bool reverse = bg > fg;
@@ -59,7 +60,7 @@ std::string AnsiWriter::sgr(uint8_t attr, ColorMode mode) {
       appendNumber(s, 30 + ansiColour(fg));
     }
     s += ';';
-    appendNumber(s, 40 + ansiColour(bg));
+    appendNumber(s, (brightBg && mode == ColorMode::Colors16 ? 100 : 40) + ansiColour(bg));
     if (blink) s += ";5";
   }
   s += 'm';
@@ -81,9 +82,10 @@ void AnsiWriter::moveTo(int row, int col) {
 }
 
 void AnsiWriter::putCell(Cell c) {
-  if (c.attr != attr_) {
-    out_ += sgr(c.attr, mode_);
-    attr_ = c.attr;
+  const int look = c.attr | (c.blink ? 0x100 : 0);
+  if (look != attr_) {
+    out_ += sgr(c.attr, mode_, c.blink);
+    attr_ = look;
   }
   out_ += cp437::utf8(c.ch);
 }

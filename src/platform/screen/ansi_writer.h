@@ -43,7 +43,7 @@ class AnsiWriter {
 
   ColorMode mode() const { return mode_; }
   // The SGR sequence that selects a cell attribute, starting from a reset.
-  static std::string sgr(uint8_t attr, ColorMode mode);
+  static std::string sgr(uint8_t attr, ColorMode mode, bool blink = false);
 
  private:
   void moveTo(int row, int col);
@@ -55,7 +55,7 @@ class AnsiWriter {
   std::string out_;  // the frame being built, kept to reuse its buffer
   std::array<Cell, Screen::kRows * Screen::kCols> last_{};
   bool valid_ = false;  // last_ is what the terminal shows
-  int attr_ = -1;       // the terminal's current attribute, -1 unknown
+  int attr_ = -1;  // the terminal's current attribute (+0x100 blinking), -1 unknown
   int lastRow_ = -1, lastCol_ = -1, lastShape_ = -1;
 };
 

@@ -3,8 +3,9 @@
 //
 // A side is empty (black), a number 0-15, or colour letters in either case
 // that add up their bits in PC order: b 1, g 2, r 4, so bg 3, rb 5, gr 6 and
-// w 7; n is 0. `+` anywhere in a pair brightens the foreground, `*` sets the
-// blink bit 7. A background of 8-15 also lands on bit 7, as on the PC.
+// w 7; n is 0. `+` anywhere in a pair brightens the foreground, `*` makes it
+// blink. A background of 8-15 is a colour of its own (8 dark grey), held in
+// the attribute's high four bits; blinking is kept apart from the attribute.
 // Monochrome letters: u underline (blue, which a monochrome adapter shows
 // underlined), i inverse (black on white), x blank (foreground = background).
 #include <cctype>
@@ -66,7 +67,7 @@ bool parseSide(std::string_view s, Side& side) {
   return true;
 }
 
-bool parsePair(std::string_view pair, uint8_t& attr) {
+bool parsePair(std::string_view pair, uint8_t& attr, bool& blink) {
   const size_t slash = pair.find('/');
   if (slash != std::string_view::npos && pair.find('/', slash + 1) != std::string_view::npos)
     return false;
@@ -79,7 +80,7 @@ bool parsePair(std::string_view pair, uint8_t& attr) {
   if (pair.find('+') != std::string_view::npos) f |= 8;
   if (fg.blank || bg.blank) f = b & 7;
   attr = static_cast<uint8_t>((b << 4) | f);
-  if (pair.find('*') != std::string_view::npos) attr |= 0x80;
+  blink = pair.find('*') != std::string_view::npos;
   return true;
 }
 
@@ -91,24 +92,29 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-bool parseColor(std::string_view colorString, uint8_t& standard, uint8_t& enhanced) {
+bool parseColor(std::string_view colorString, uint8_t& standard, uint8_t& enhanced,
+                bool* standardBlink, bool* enhancedBlink) {
   standard = kDefaultStandard;
   enhanced = kDefaultEnhanced;
+  bool blinks[2] = {false, false};
   bool ok = true;
   uint8_t* targets[] = {&standard, &enhanced};
-  for (uint8_t* target : targets) {
+  for (int t = 0; t < 2; ++t) {
     const size_t comma = colorString.find(',');
     std::string_view part = trimmed(colorString.substr(0, comma));
     if (!part.empty()) {
       uint8_t attr = 0;
-      if (parsePair(part, attr))
-        *target = attr;
+      bool blink = false;
+      if (parsePair(part, attr, blink))
+        *targets[t] = attr, blinks[t] = blink;
       else
         ok = false;
     }
     if (comma == std::string_view::npos) break;
     colorString.remove_prefix(comma + 1);
   }
+  if (standardBlink) *standardBlink = blinks[0];
+  if (enhancedBlink) *enhancedBlink = blinks[1];
   return ok;
 }
 

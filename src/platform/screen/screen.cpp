@@ -26,22 +26,24 @@ Rect onScreen(int top, int left, int bottom, int right) {
 
 Screen::Screen(Settings& settings) : settings_(settings) {
   setColor(kDefaultColor);
-  for (Cell& c : cells_) c = Cell{' ', standard_};
+  for (Cell& c : cells_) c = blankCell();
 }
 
 void Screen::setColor(std::string_view colorString) {
   color_ = std::string(colorString);
-  parseColor(colorString, standard_, enhanced_);
+  parseColor(colorString, standard_, enhanced_, &standardBlink_);
 }
 
-void Screen::say(int row, int col, std::string_view text) { say(row, col, text, standard_); }
+void Screen::say(int row, int col, std::string_view text) {
+  say(row, col, text, standard_, standardBlink_);
+}
 
-void Screen::say(int row, int col, std::string_view text, uint8_t attr) {
+void Screen::say(int row, int col, std::string_view text, uint8_t attr, bool blink) {
   if (row >= 0 && row < kRows) {
     for (size_t i = 0; i < text.size(); ++i) {
       const long c = col + static_cast<long>(i);
       if (c >= kCols) break;
-      if (c >= 0) at(row, static_cast<int>(c)) = Cell{static_cast<uint8_t>(text[i]), attr};
+      if (c >= 0) at(row, static_cast<int>(c)) = Cell{static_cast<uint8_t>(text[i]), attr, blink};
     }
   }
   const long end = col + static_cast<long>(text.size());
@@ -71,7 +73,7 @@ void Screen::lineOutSameLine(std::string_view text) {
       newline();
     } else {
       if (wrapPending_) newline();
-      at(row_, col_) = Cell{static_cast<uint8_t>(ch), standard_};
+      at(row_, col_) = Cell{static_cast<uint8_t>(ch), standard_, standardBlink_};
       if (col_ == kCols - 1)
         wrapPending_ = true;
       else
@@ -89,7 +91,7 @@ void Screen::lineOut(std::string_view text) {
 }
 
 void Screen::clear() {
-  for (Cell& c : cells_) c = Cell{' ', standard_};
+  for (Cell& c : cells_) c = blankCell();
   row_ = col_ = 0;
   wrapPending_ = false;
   touch();
@@ -98,7 +100,7 @@ void Screen::clear() {
 void Screen::clearRegion(int top, int left, int bottom, int right) {
   const Rect r = onScreen(top, left, bottom, right);
   for (int y = r.top; y <= r.bottom; ++y)
-    for (int x = r.left; x <= r.right; ++x) at(y, x) = Cell{' ', standard_};
+    for (int x = r.left; x <= r.right; ++x) at(y, x) = blankCell();
   touch();
 }
 
@@ -111,7 +113,7 @@ void Screen::scroll(int top, int left, int bottom, int right, int lines) {
     clearRegion(r.top, r.left, r.bottom, r.right);
     return;
   }
-  const Cell blank{' ', standard_};
+  const Cell blank = blankCell();
   if (lines > 0) {
     for (int y = r.top; y <= r.bottom; ++y)
       for (int x = r.left; x <= r.right; ++x)
@@ -128,12 +130,18 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
   const Rect r = onScreen(top, left, bottom, right);
   std::string image;
   if (r.empty()) return image;
+  std::string blinks;
+  bool anyBlink = false;
   image.reserve(static_cast<size_t>(2 * r.width() * (r.bottom - r.top + 1)));
   for (int y = r.top; y <= r.bottom; ++y)
     for (int x = r.left; x <= r.right; ++x) {
-      image.push_back(static_cast<char>(at(y, x).ch));
-      image.push_back(static_cast<char>(at(y, x).attr));
+      const Cell& c = at(y, x);
+      image.push_back(static_cast<char>(c.ch));
+      image.push_back(static_cast<char>(c.attr));
+      blinks.push_back(static_cast<char>(c.blink));
+      anyBlink = anyBlink || c.blink;
     }
+  if (anyBlink) image += blinks;
   return image;
 }
 
@@ -141,6 +149,8 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
 void Screen::restore(int top, int left, int bottom, int right, std::string_view image) {
   const Rect r = onScreen(top, left, bottom, right);
   if (r.empty()) return;
+  const size_t cells = static_cast<size_t>(r.width() * (r.bottom - r.top + 1));
+  const bool blinks = image.size() == 3 * cells;
   size_t i = 0;
   for (int y = r.top; y <= r.bottom; ++y)
     for (int x = r.left; x <= r.right; ++x, i += 2) {
@@ -148,7 +158,8 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
         touch();
         return;
       }
-      at(y, x) = Cell{static_cast<uint8_t>(image[i]), static_cast<uint8_t>(image[i + 1])};
+      const uint8_t blink = blinks ? static_cast<uint8_t>(image[2 * cells + i / 2] != 0) : 0;
+      at(y, x) = Cell{static_cast<uint8_t>(image[i]), static_cast<uint8_t>(image[i + 1]), blink};
     }
   touch();
 }
@@ -170,7 +181,7 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view boxS
   for (size_t i = 0; i < 8; ++i)
     b[i] = static_cast<uint8_t>(boxString[std::min(i, boxString.size() - 1)]);
   auto put = [this](int y, int x, uint8_t ch) {
-    if (y >= 0 && y < kRows && x >= 0 && x < kCols) at(y, x) = Cell{ch, standard_};
+    if (y >= 0 && y < kRows && x >= 0 && x < kCols) at(y, x) = Cell{ch, standard_, standardBlink_};
   };
   // Loops run over the part on the screen only, so a huge box costs no more
   // than a full-screen one.

@@ -1,8 +1,8 @@
 #pragma once
-// The 25x80 console as a value: each cell a code page 437 byte and an
-// attribute (foreground low four bits, background high four bits; bit 7 of
-// the attribute is blink when the colour says '*'), plus the cursor. It is
-// the single source of truth; terminals only present it.
+// The 25x80 console as a value: each cell a code page 437 byte, an attribute
+// (foreground low four bits, background high four bits, so background 8 is
+// dark grey) and whether it blinks (a colour with '*'), plus the cursor. It
+// is the single source of truth; terminals only present it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@ namespace pos {
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  uint8_t blink = 0;
   friend bool operator==(Cell, Cell) = default;
 };
 
@@ -34,12 +35,13 @@ class Screen {
   const std::string& color() const { return color_; }
   uint8_t standardAttr() const { return standard_; }
   uint8_t enhancedAttr() const { return enhanced_; }
+  bool standardBlinks() const { return standardBlink_; }
 
   // --- output
   // Positioned output in the standard colour, clipped at the screen's edge;
-  // the cursor ends after the text.
+  // the cursor ends after the text. An attribute given as a byte does not blink.
   void say(int row, int col, std::string_view text);
-  void say(int row, int col, std::string_view text, uint8_t attr);
+  void say(int row, int col, std::string_view text, uint8_t attr, bool blink = false);
   // Line-mode output: moves to the start of the next line (scrolling the
   // whole screen past the last row), then writes the text at the cursor.
   // Nothing happens while console output is switched off.
@@ -51,7 +53,8 @@ class Screen {
   void clear();  // whole screen, cursor to 0,0
   void clearRegion(int top, int left, int bottom, int right);
   void scroll(int top, int left, int bottom, int right, int lines);  // >0 up, <0 down
-  // A saved region is an ordinary text holding each cell's byte and attribute.
+  // A saved region is an ordinary text holding each cell's byte and attribute;
+  // when a cell of it blinks, a byte per cell saying which follows.
   std::string save(int top, int left, int bottom, int right) const;
   void restore(int top, int left, int bottom, int right, std::string_view image);
   std::string saveAll() const { return save(0, 0, kRows - 1, kCols - 1); }
@@ -75,6 +78,7 @@ class Screen {
   Settings& settings() { return settings_; }
 
  private:
+  Cell blankCell() const { return Cell{' ', standard_, standardBlink_}; }
   void touch() {
     ++generation_;
     noteScreenChange();
@@ -84,13 +88,16 @@ class Screen {
   std::string color_;
   uint8_t standard_ = 0x07;
   uint8_t enhanced_ = 0x70;
+  bool standardBlink_ = false;
   int row_ = 0, col_ = 0, shape_ = 1;
   bool wrapPending_ = false;  // line output filled the last column
   uint64_t generation_ = 0;
 };
 
 // Parses a colour string ("W+/B", "gr+/n", "/w", "R*/w", "n/3,n/w", "7/1")
-// into standard and enhanced attributes; false when it cannot be read.
-bool parseColor(std::string_view colorString, uint8_t& standard, uint8_t& enhanced);
+// into standard and enhanced attributes, and whether each blinks ('*');
+// false when it cannot be read.
+bool parseColor(std::string_view colorString, uint8_t& standard, uint8_t& enhanced,
+                bool* standardBlink = nullptr, bool* enhancedBlink = nullptr);
 
 }  // namespace pos

@@ -423,7 +423,8 @@ void TableBrowser::run() {
   if (settle()) fillAround(ws_.recno(), 0);
   drawAll();
   for (;;) {
-    std::optional<int> k = ctx_.keys->poll();
+    // A key typed ahead runs its handler too: the browser is a wait for a key.
+    std::optional<int> k = ctx_.keys->wait(0.0);
     if (!k) {
       const int mode = rows_.empty() ? 3 : hitTop_ ? 1 : hitBottom_ ? 2 : 0;
       hitTop_ = hitBottom_ = false;
