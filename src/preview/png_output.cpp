@@ -31,6 +31,18 @@ void onPngError(png_structp png, png_const_charp msg) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// A device or pipe as it is; a file made new, never through a link.
+FILE* openTarget(const std::string& target, bool direct) {
+  const int fd = ::open(target.c_str(),
+                        direct ? O_WRONLY | O_NOCTTY | O_CLOEXEC
+                               : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 // Rows come from `next` between libpng's calls, so its longjmp on an error
 // never crosses the frames that draw them.
 bool writeRows(int width, int height, double dpiX, double dpiY,
@@ -45,16 +57,7 @@ bool writeRows(int width, int height, double dpiX, double dpiY,
   // The new name is the program's own: made new, never through a link.
   const std::string target =
       direct ? path : path + "." + std::to_string(::getpid()) + ".partial";
-  FILE* opened = stdout;
-  if (!toStdout) {
-    const int fd = ::open(target.c_str(),
-                          direct ? O_WRONLY | O_NOCTTY | O_CLOEXEC
-                                 : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
-    opened = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (fd >= 0 && !opened) ::close(fd);
-  }
-  std::unique_ptr<FILE, FileCloser> f(opened);
+  std::unique_ptr<FILE, FileCloser> f(toStdout ? stdout : openTarget(target, direct));
   if (!f) {
     *error = "cannot write " + name + ": " + std::strerror(errno);
     return false;
