@@ -1,0 +1,179 @@
+// The console's main screen and menu loop.
+#include <string>
+#include <vector>
+
+#include "app/shop_tables.h"
+#include "app/toko_console.h"
+#include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/runtime/routines.h"
+#include "platform/screen/screen.h"
+#include "platform/table/workspace.h"
+#include "platform/value/date.h"
+#include "platform/widgets/light_bar_menu.h"
+
+namespace pos {
+
+namespace {
+
+Value call(Context& ctx, const char* routine, const Args& args = {}) {
+  return guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, routine, args); },
+                 [] { return Value(); });
+}
+
+struct Entry {
+  const char* text;  // as the menu shows it; its first letter chooses it
+  void (*run)(Context&, const TokoSettings&);
+};
+
+// Routines that take no arguments of the console's own, called by name.
+template <const char* Name>
+void routine(Context& ctx, const TokoSettings&) {
+  call(ctx, Name);
+}
+constexpr char kDafhrg[] = "DAFHRG", kAfterdak[] = "AFTERDAK", kSysdate[] = "SYSDATE",
+               kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
+               kHelpStk[] = "HELPSTK", kEjek[] = "EJEK";
+
+const Entry kEntries[] = {
+    {" Daftar Harga        ", routine<kDafhrg>},
+    {" Lihat Barang        ", [](Context& c, const TokoSettings&) { tokoItemLookup(c); }},
+    {" Barcode Label       ", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
+    {" Stok Akhir          ", routine<kAfterdak>},
+    {" Ganti Tanggal       ", routine<kSysdate>},
+    {" Ubah Kategori       ", [](Context& c, const TokoSettings&) { tokoCategoryBatch(c); }},
+    {" Perawatan File      ", [](Context& c, const TokoSettings&) { tokoTableCare(c); }},
+    {" Kalkulator          ", routine<kCalc>},
+    {" Notes / Catatan     ", routine<kChat>},
+    {" Help Printer        ", routine<kHelpPrin>},
+    {" Info Stok           ", routine<kHelpStk>},
+    {" Eject Kertas        ", routine<kEjek>},
+};
+constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
+
+void drawMainScreen(Context& ctx, const TokoSettings& s) {
+  Screen& scr = *ctx.screen;
+  scr.setColor(s.get("COLOR"));
+  scr.clear();
+  scr.box(0, 0, 23, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
+  const std::string title = " " + s.get("NM_PERS3") + " ";
+  scr.say(0, (80 - int(title.size())) / 2, title);
+  call(ctx, "ALFABET", {Value(std::string("TOKO")), Value(22.0)});
+  scr.setColor(s.get("COLOR"));
+  call(ctx, "HARI");
+  scr.say(24, 52, " Enter pilih   Esc keluar ");
+}
+
+void addPrompts(LightBarMenu& menu) {
+  for (int i = 0; i < kEntryCount; ++i)
+    menu.prompt(12 + i % 6 * 2, i < 6 ? 12 : 44, kEntries[i].text);
+}
+
+bool isMove(int k) {
+  return k == key::Up || k == key::Down || k == key::Left || k == key::Right || k == key::Home ||
+         k == key::End;
+}
+
+}  // namespace
+
+std::string prepareToko(Context& ctx, const TokoSettings& s) {
+  ctx.settings.dateFormat = s.get("DATEFORMAT");
+  ctx.settings.defaultOpenMode = OpenMode::Shared;
+  ctx.vars.declarePublic("NO_LYR", 0);
+  for (const char* name : {"NM_PERS3", "MASTER", "PRNT"}) {
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, Value(s.get(name)));
+  }
+  ctx.vars.declarePublic("direk");
+  ctx.vars.assign("direk", Value(s.get("DIREK")));
+  ctx.vars.declarePublic("invoice");
+  ctx.vars.assign("invoice", Value(std::string("")));
+  for (const char* name : {"BACKUP1", "BACKUP2", "DATE"}) {
+    const std::string& v = s.get(name);
+    Date d;
+    if (!v.empty())
+      d = Date::fromYmd(std::stoi(v.substr(0, 4)), std::stoi(v.substr(5, 2)), std::stoi(v.substr(8, 2)));
+    else if (std::string(name) == "DATE")
+      d = ctx.clock->today();
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, Value(d));
+  }
+  // The suite's hot keys, as its programs bind them at their start.
+  ctx.keys->bind(key::AltF1, "P_CALC");
+  ctx.keys->bind(key::F6, "DAFHRG");
+  ctx.keys->bind(key::F7, "HELPPRIN");
+  ctx.keys->bind(key::F9, "EJEK");
+  ctx.keys->bind(key::F10, "HELPSTK");
+  ctx.keys->bind(key::AltF2, "CHAT");
+  // A hot key's routine may close every table (the price list does); the
+  // routine it interrupted finds the shop's tables open again.
+  ctx.keys->setDispatcher([&ctx](const std::string& routine, int) {
+    auto chain = ctx.vars.callChain();
+    const std::string reading = ctx.keys->reading();
+    Screen& scr = *ctx.screen;
+    const int row = scr.row(), col = scr.col(), shape = scr.cursorShape();
+    Workspace& ws = *ctx.tables;
+    const bool shopOpen = ws.areaOf("Mastpos") == 1;
+    const int area = ws.current();
+    ctx.routines->call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()),
+                                      Value(0), Value(reading)});
+    if (shopOpen && ws.areaOf("Mastpos") != 1) {
+      reopenTokoTables(ctx);
+      ws.select(area);
+    }
+    scr.setCursor(row, col);
+    scr.setCursorShape(shape);
+    ctx.keys->setReading(reading);
+  });
+  std::string error;
+  openShopTables(ctx, error);
+  return error;
+}
+
+void reopenTokoTables(Context& ctx) {
+  ctx.tables->closeAll();
+  std::string error;
+  openShopTables(ctx, error);
+  if (!error.empty()) call(ctx, "MESS", {Value(error)});
+}
+
+void runTokoMenu(Context& ctx, const TokoSettings& s) {
+  const double idle = std::stod(s.get("IDLE"));
+  int choice = 1;
+  for (;;) {
+    drawMainScreen(ctx, s);
+    LightBarMenu menu(ctx);
+    addPrompts(menu);
+    // The platform's menu reads its keys itself; the first key of each round
+    // is awaited here so that a quiet menu can hand over to the stock display.
+    ctx.keys->put(key::Esc);  // the run only draws the bar
+    menu.run(choice);
+    const auto k = idle > 0 ? ctx.keys->wait(idle) : std::optional<int>(ctx.keys->wait());
+    if (!k) {
+      call(ctx, "AFTERDAK");
+      while (ctx.keys->poll()) {
+      }
+      reopenTokoTables(ctx);
+      continue;
+    }
+    if (!isMove(*k) && *k != key::Enter && *k != key::Esc && !(*k > 32 && *k < 127)) continue;
+    LightBarMenu again(ctx);
+    addPrompts(again);
+    ctx.keys->put(*k);
+    if (isMove(*k)) ctx.keys->put(key::Enter);
+    const int chosen = again.run(choice);
+    if (isMove(*k)) {
+      choice = chosen ? chosen : choice;
+      continue;
+    }
+    if (chosen == 0) {
+      if (call(ctx, "OK", {Value(std::string(" Keluar?"))}).logicalOr(false)) return;
+      continue;
+    }
+    choice = chosen;
+    kEntries[chosen - 1].run(ctx, s);
+    reopenTokoTables(ctx);
+  }
+}
+
+}  // namespace pos
