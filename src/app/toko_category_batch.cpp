@@ -1,9 +1,11 @@
 // The category batch from the menu: kategori's job on this shop under the
 // same locks, its counts shown in a message box.
 #include <string>
+#include <vector>
 
 #include "app/toko_console.h"
 #include "batch/kategori_job.h"
+#include "platform/keys/keyboard.h"
 #include "platform/runtime/routines.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
@@ -26,26 +28,33 @@ void tokoCategoryBatch(Context& ctx) {
                                       [] { return KategoriOutcome(); });
   call("WCLOSE", {});
   ctx.tables->closeAll();
-  Args lines;
+  std::vector<std::string> lines;
   if (!out.completed) {
-    lines.push_back(Value(out.inUseMessage.empty() ? std::string("Ubah kategori tidak selesai")
-                                                   : out.inUseMessage));
+    lines.push_back(out.inUseMessage.empty() ? std::string("Ubah kategori tidak selesai") : out.inUseMessage);
   } else {
-    lines.push_back(Value(std::to_string(out.changed) + " of " + std::to_string(out.items) +
-                          " items changed"));
+    lines.push_back(std::to_string(out.changed) + " of " + std::to_string(out.items) + " items changed");
     std::string row;
     for (const auto& [code, count] : out.codeCounts) {
       const std::string one = code + " " + std::to_string(count);
-      // The box shows three lines: the counts fill the two under the first.
-      if (row.size() + one.size() + 3 > 66 && lines.size() < 2) {
-        lines.push_back(Value(row));
+      if (row.size() + one.size() + 3 > 56 && lines.size() < 12) {
+        lines.push_back(row);
         row.clear();
       }
       row += (row.empty() ? "" : "   ") + one;
     }
-    if (!row.empty()) lines.push_back(Value(row));
+    if (!row.empty()) lines.push_back(row);
   }
-  call("MESS", lines);
+  // A box of its own: MESS writes its texts over each other on one row.
+  const int top = 6, bottom = top + int(lines.size()) + 3;
+  call("WOPEN", {Value(double(top)), Value(8.0), Value(double(bottom)), Value(71.0)});
+  Screen& scr = *ctx.screen;
+  scr.clearRegion(top, 8, bottom, 71);
+  scr.box(top, 8, bottom, 71, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
+  scr.say(top, 30, " Ubah Kategori ");
+  for (size_t i = 0; i < lines.size(); ++i) scr.say(top + 1 + int(i), 11, lines[i].substr(0, 58));
+  scr.say(bottom - 1, 11, "Tekan sembarang tombol...");
+  ctx.keys->wait();
+  call("WCLOSE", {});
 }
 
 }  // namespace pos

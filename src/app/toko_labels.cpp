@@ -60,7 +60,7 @@ void tokoLabels(Context& ctx, const std::string& printer) {
   Screen& scr = *ctx.screen;
   ctx.vars.declarePrivate("KODE", Value(std::string(15, ' ')));
   ctx.vars.declarePrivate("TINGGI", Value(4.0));
-  ctx.vars.declarePrivate("TEKS", Value(true));
+  ctx.vars.declarePrivate("TEKS", Value(std::string("Y")));
   ctx.vars.declarePrivate("SALIN", Value(1.0));
   call(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
   for (;;) {
@@ -69,13 +69,13 @@ void tokoLabels(Context& ctx, const std::string& printer) {
     scr.say(6, 30, " Barcode Label ");
     scr.say(8, 17, "Kode         :");
     scr.say(9, 17, "Tinggi       :");
-    scr.say(10, 17, "Dengan teks  :");
+    scr.say(10, 17, "Dengan teks  :    (Y/T)");
     scr.say(11, 17, "Jumlah label :");
     scr.say(14, 17, "Printer: " + printer.substr(0, 38));
     FormInput form(ctx);
     form.field("KODE", 8, 32, "@!");
     form.field("TINGGI", 9, 32, "99");
-    form.field("TEKS", 10, 32, "Y");
+    form.field("TEKS", 10, 32, "!");
     form.field("SALIN", 11, 32, "99");
     if (form.read() == key::Esc) break;
     const std::string code = trimmed(ctx.vars.get("KODE").str());
@@ -86,11 +86,12 @@ void tokoLabels(Context& ctx, const std::string& printer) {
       call(ctx, "MESS", {Value(std::string("Tinggi harus genap (2, 4, 6, ...)"))});
       continue;
     }
+    const bool withText = ctx.vars.get("TEKS").str() != "T";
     bool printed = false;
     guarded(*ctx.errors, [&] {
       ctx.printer->open(printer);
       for (int i = 0; i < copies; ++i)
-        ctx.routines->call(ctx, "BARCODE", {Value("*" + code + "*"), Value(height), ctx.vars.get("TEKS")});
+        ctx.routines->call(ctx, "BARCODE", {Value("*" + code + "*"), Value(height), Value(withText)});
       ctx.printer->close();
       printed = true;
     }, [&] { ctx.printer->close(); });

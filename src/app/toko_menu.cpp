@@ -31,15 +31,23 @@ template <const char* Name>
 void routine(Context& ctx, const TokoSettings&) {
   call(ctx, Name);
 }
-constexpr char kDafhrg[] = "DAFHRG", kAfterdak[] = "AFTERDAK", kSysdate[] = "SYSDATE",
+constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
                kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
                kHelpStk[] = "HELPSTK", kEjek[] = "EJEK";
+
+// The stock display hands the key that ended it to its caller; at the menu
+// that key only ends the display.
+void stockDisplay(Context& ctx) {
+  call(ctx, "AFTERDAK");
+  while (ctx.keys->poll()) {
+  }
+}
 
 const Entry kEntries[] = {
     {" Daftar Harga        ", routine<kDafhrg>},
     {" Lihat Barang        ", [](Context& c, const TokoSettings&) { tokoItemLookup(c); }},
     {" Barcode Label       ", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
-    {" Stok Akhir          ", routine<kAfterdak>},
+    {" Stok Akhir          ", [](Context& c, const TokoSettings&) { stockDisplay(c); }},
     {" Ganti Tanggal       ", routine<kSysdate>},
     {" Ubah Kategori       ", [](Context& c, const TokoSettings&) { tokoCategoryBatch(c); }},
     {" Perawatan File      ", [](Context& c, const TokoSettings&) { tokoTableCare(c); }},
@@ -140,8 +148,11 @@ void reopenTokoTables(Context& ctx) {
 void runTokoMenu(Context& ctx, const TokoSettings& s) {
   const double idle = std::stod(s.get("IDLE"));
   int choice = 1;
+  bool redraw = true;
   for (;;) {
-    drawMainScreen(ctx, s);
+    // Only an entry or the stock display changes more than the bar.
+    if (redraw) drawMainScreen(ctx, s);
+    redraw = false;
     LightBarMenu menu(ctx);
     addPrompts(menu);
     // The platform's menu reads its keys itself; the first key of each round
@@ -150,10 +161,9 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
     menu.run(choice);
     const auto k = idle > 0 ? ctx.keys->wait(idle) : std::optional<int>(ctx.keys->wait());
     if (!k) {
-      call(ctx, "AFTERDAK");
-      while (ctx.keys->poll()) {
-      }
+      stockDisplay(ctx);
       reopenTokoTables(ctx);
+      redraw = true;
       continue;
     }
     if (!isMove(*k) && *k != key::Enter && *k != key::Esc && !(*k > 32 && *k < 127)) continue;
@@ -168,11 +178,13 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
     }
     if (chosen == 0) {
       if (call(ctx, "OK", {Value(std::string(" Keluar?"))}).logicalOr(false)) return;
+      redraw = true;
       continue;
     }
     choice = chosen;
-    kEntries[chosen - 1].run(ctx, s);
+    guarded(*ctx.errors, [&] { kEntries[chosen - 1].run(ctx, s); }, [] {});
     reopenTokoTables(ctx);
+    redraw = true;
   }
 }
 
