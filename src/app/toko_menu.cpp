@@ -23,6 +23,7 @@ Value call(Context& ctx, const char* routine, const Args& args = {}) {
 
 struct Entry {
   const char* text;  // as the menu shows it; its first letter chooses it
+  const char* help;  // on the bottom row while the bar is on it
   void (*run)(Context&, const TokoSettings&);
 };
 
@@ -44,18 +45,18 @@ void stockDisplay(Context& ctx) {
 }
 
 const Entry kEntries[] = {
-    {" Daftar Harga        ", routine<kDafhrg>},
-    {" Lihat Barang        ", [](Context& c, const TokoSettings&) { tokoItemLookup(c); }},
-    {" Barcode Label       ", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
-    {" Stok Akhir          ", [](Context& c, const TokoSettings&) { stockDisplay(c); }},
-    {" Ganti Tanggal       ", routine<kSysdate>},
-    {" Ubah Kategori       ", [](Context& c, const TokoSettings&) { tokoCategoryBatch(c); }},
-    {" Perawatan File      ", [](Context& c, const TokoSettings&) { tokoTableCare(c); }},
-    {" Kalkulator          ", routine<kCalc>},
-    {" Notes / Catatan     ", routine<kChat>},
-    {" Help Printer        ", routine<kHelpPrin>},
-    {" Info Stok           ", routine<kHelpStk>},
-    {" Eject Kertas        ", routine<kEjek>},
+    {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
+    {" Lihat Barang        ", "Cari barang: kode atau barcode", [](Context& c, const TokoSettings&) { tokoItemLookup(c); }},
+    {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
+    {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { stockDisplay(c); }},
+    {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
+    {" Ubah Kategori       ", "Hitung ulang kategori semua barang", [](Context& c, const TokoSettings&) { tokoCategoryBatch(c); }},
+    {" Perawatan File      ", "Periksa file, bangun ulang index", [](Context& c, const TokoSettings&) { tokoTableCare(c); }},
+    {" Kalkulator          ", "Kalkulator (Alt+F1)", routine<kCalc>},
+    {" Notes / Catatan     ", "Catatan (Alt+F2)", routine<kChat>},
+    {" Help Printer        ", "Petunjuk setting printer (F7)", routine<kHelpPrin>},
+    {" Info Stok           ", "Petunjuk proses stok (F10)", routine<kHelpStk>},
+    {" Eject Kertas        ", "Majukan kertas printer (F9)", routine<kEjek>},
 };
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
 
@@ -69,7 +70,13 @@ void drawMainScreen(Context& ctx, const TokoSettings& s) {
   call(ctx, "ALFABET", {Value(std::string("TOKO")), Value(22.0)});
   scr.setColor(s.get("COLOR"));
   call(ctx, "HARI");
-  scr.say(24, 52, " Enter pilih   Esc keluar ");
+}
+
+// The chosen entry's help, where the bottom row has room after the date.
+void showHelp(Context& ctx, int choice) {
+  std::string help = kEntries[choice - 1].help;
+  help.resize(44, ' ');
+  ctx.screen->say(24, 35, help);
 }
 
 void addPrompts(LightBarMenu& menu) {
@@ -157,6 +164,7 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
     addPrompts(menu);
     // The platform's menu reads its keys itself; the first key of each round
     // is awaited here so that a quiet menu can hand over to the stock display.
+    showHelp(ctx, choice);
     ctx.keys->put(key::Esc);  // the run only draws the bar
     menu.run(choice);
     const auto k = idle > 0 ? ctx.keys->wait(idle) : std::optional<int>(ctx.keys->wait());

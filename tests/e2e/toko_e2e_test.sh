@@ -81,6 +81,12 @@ start_session "$work/shop" "${ENV[@]}" -- "$toko"
 wait_has "Ubah Kategori"
 wait_has "Desember"  # HARI's day and date on the bottom row
 screen_row 24 | grep -qE "^ (Senin|Selasa|Rabu|Kamis|Jumat|Sabtu|Minggu)," || fail "no day on row 24"
+# The bottom row tells what the entry under the bar does.
+wait_row 24 35 "Daftar harga barang"
+keys Down
+wait_row 24 35 "Cari barang"
+keys Up
+wait_row 24 35 "Daftar harga barang"
 
 # Each entry by its letter: what it shows, and the keys that leave it
 # ("wait:TEXT" waits for TEXT between keys).
