@@ -190,6 +190,7 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
       continue;
     }
     choice = chosen;
+    showHelp(ctx, choice);
     guarded(*ctx.errors, [&] { kEntries[chosen - 1].run(ctx, s); }, [] {});
     reopenTokoTables(ctx);
     redraw = true;
