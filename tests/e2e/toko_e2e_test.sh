@@ -119,7 +119,13 @@ for e in "${entries[@]}"; do
     esac
   done
   # the menu comes back with the bar on the entry chosen; Home puts it first
-  sleep 0.2
+  # once the entry is gone (an Esc read together with the next key would be
+  # another key)
+  end=$((SECONDS + E2E_DEADLINE))
+  while screen_text | grep -qF -- "$shows"; do
+    ((SECONDS < end)) || fail "entry $letter still open"
+    sleep 0.05
+  done
   keys Home
   wait_screen "$before"
 done
@@ -163,6 +169,7 @@ wait_has "Nama    : $("$dbftool" dump "$work/copy/MASTPOS" | sed -n 2p | cut -f4
 keys Escape
 wait_has "Kode / Barcode"
 keys Escape
+wait_gone 4 "Lihat Barang"
 keys Home
 wait_screen "$before"
 
@@ -174,6 +181,7 @@ wait_has "Pratinjau: label.png"
 keys Enter
 wait_has "Jumlah label"
 keys Escape
+wait_gone 11 "Jumlah label"
 [ -s "$work/shop/label.png" ] || fail "no preview written"
 if command -v zbarimg >/dev/null; then
   read=$(zbarimg -q --raw -Sdisable -Scode39.enable "$work/shop/label.png" 2>/dev/null)

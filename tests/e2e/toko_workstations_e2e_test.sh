@@ -44,7 +44,7 @@ on e2e wait_has "Krt/Box/Pcs"
 on e2e keys Escape
 on e2e wait_has "Kode / Barcode"
 on e2e keys Escape
-on e2e wait_gone 5 "Lihat Barang"
+on e2e wait_gone 4 "Lihat Barang"
 on e2e keys B
 on e2e wait_has "Jumlah label"
 on e2e keys 1 2 3 Enter 0 4 Y 0 1
@@ -52,6 +52,7 @@ on e2e wait_has "Pratinjau: label.png"
 on e2e keys Enter
 on e2e wait_has "Jumlah label"
 on e2e keys Escape
+on e2e wait_gone 11 "Jumlah label"
 on second keys Home
 
 end=$((SECONDS + 300))
