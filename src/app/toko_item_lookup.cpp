@@ -46,6 +46,25 @@ std::string whole(const Value& v) {
   return buf;
 }
 
+// The current record of Mastpos through the lookups and quantity formats.
+void showItem(Context& ctx) {
+  Screen& scr = *ctx.screen;
+  Workspace& ws = *ctx.tables;
+  const std::string sku = trimmed(ws.field("M_SKU").str());
+  const std::string group = ws.field("M_GROUP").str();
+  const bool deleted = ws.deleted();
+  const Value pieces = call(ctx, "SEEKSTKT", {Value(sku)});
+  scr.clearRegion(8, 9, 17, 71);
+  scr.say(8, 11, "Kode    : " + sku + (deleted ? "  (dihapus)" : ""));
+  scr.say(9, 11, "Nama    : " + call(ctx, "SEEKSKU", {Value(sku)}).strOr(""));
+  scr.say(10, 11, "Group   : " + group + " " + call(ctx, "SEEKGRP", {Value(group)}).strOr(""));
+  scr.say(11, 11, "Ukuran  : " + call(ctx, "SEEKSIZE", {Value(sku)}).strOr(""));
+  scr.say(12, 11, "Harga   : " + whole(call(ctx, "SEEKSELL", {Value(sku)})));
+  scr.say(13, 11, "Stok    : " + whole(pieces) + " pcs");
+  scr.say(14, 11, "Krt/Box/Pcs :" + call(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
+  scr.say(16, 11, "PgUp/PgDn pindah   Del hapus   tombol lain: kode lain");
+}
+
 }  // namespace
 
 void tokoItemLookup(Context& ctx) {
@@ -68,22 +87,26 @@ void tokoItemLookup(Context& ctx) {
                                     [] { return std::string(); });
     if (sku.empty()) {
       scr.say(8, 11, "Barang " + typed + " tidak ada");
-    } else {
-      Workspace& ws = *ctx.tables;
-      ws.select("Mastpos");
-      ws.seek(Value(sku));
-      const std::string group = ws.field("M_GROUP").str();
-      const Value pieces = call(ctx, "SEEKSTKT", {Value(sku)});
-      scr.say(8, 11, "Kode    : " + sku);
-      scr.say(9, 11, "Nama    : " + call(ctx, "SEEKSKU", {Value(sku)}).strOr(""));
-      scr.say(10, 11, "Group   : " + group + " " + call(ctx, "SEEKGRP", {Value(group)}).strOr(""));
-      scr.say(11, 11, "Ukuran  : " + call(ctx, "SEEKSIZE", {Value(sku)}).strOr(""));
-      scr.say(12, 11, "Harga   : " + whole(call(ctx, "SEEKSELL", {Value(sku)})));
-      scr.say(13, 11, "Stok    : " + whole(pieces) + " pcs");
-      scr.say(14, 11, "Krt/Box/Pcs :" + call(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
+      scr.say(16, 11, "Tekan sembarang tombol...");
+      ctx.keys->wait();
+      continue;
     }
-    scr.say(16, 11, "Tekan sembarang tombol...");
-    ctx.keys->wait();
+    Workspace& ws = *ctx.tables;
+    ws.select("Mastpos");
+    ws.seek(Value(sku));
+    // The item on the screen is the current record of Mastpos: the keys step
+    // through the items in code order and delete one, as the suite's screens do.
+    for (;;) {
+      ws.select("Mastpos");
+      if (ws.eof()) break;
+      showItem(ctx);
+      const int k = ctx.keys->wait();
+      ws.select("Mastpos");
+      if (k == key::PgDn) call(ctx, "FOWARD", {});
+      else if (k == key::PgUp) call(ctx, "BACK", {});
+      else if (k == key::Del) call(ctx, "ERASER", {});
+      else break;
+    }
   }
   call(ctx, "WCLOSE", {});
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Two consoles and the category batch on one shop folder at once: one looks
-# up an item and prints a label, the other browses the price list, while
-# kategori recodes every item. Afterwards every index is sound and the
-# batch's result is the one it gives on a copy of the shop alone.
+# up an item, deletes the next one and prints a label, the other browses the
+# price list, while kategori recodes every item. Afterwards every index is
+# sound and the batch's result is the one it gives on a copy of the shop.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,7 +40,16 @@ sku=$("$dbftool" dump "$work/reference/MASTPOS" | sed -n 3p | cut -f14)
 on e2e keys L
 on e2e wait_has "Kode / Barcode"
 on e2e keys "$sku" Enter
-on e2e wait_has "Krt/Box/Pcs"
+on e2e wait_has "Kode    : $sku"
+# the next item in code order, deleted with the record navigation
+next=$("$dbftool" dump "$work/reference/MASTPOS" --index "$work/reference/MASTPOS1" | tail -n +2 |
+  cut -f14 | grep -A1 -x "$sku" | sed -n 2p)
+on e2e keys PageDown
+on e2e wait_has "Kode    : $next"
+on e2e keys Delete
+on e2e wait_has "Delete"
+on e2e keys Enter  # Yes
+on e2e wait_gone 20 "Yes"
 on e2e keys Escape
 on e2e wait_has "Kode / Barcode"
 on e2e keys Escape
@@ -73,7 +82,12 @@ end_session
 cmp -s "$work/batch.out" "$work/reference.out" || fail "counts differ: $(head -1 "$work/batch.out") / $(head -1 "$work/reference.out")"
 "$dbftool" dump "$work/shop/MASTPOS" >"$work/shop.dump"
 "$dbftool" dump "$work/reference/MASTPOS" >"$work/reference.dump"
-cmp -s "$work/shop.dump" "$work/reference.dump" || fail "MASTPOS differs from the batch's result on the copy"
+# the same records and codes; only the deleted item is marked
+cmp -s <(cut -f1,3- "$work/shop.dump") <(cut -f1,3- "$work/reference.dump") ||
+  fail "MASTPOS differs from the batch's result on the copy"
+deleted() { awk -F'\t' '$2 == "*"' "$1" | cut -f14 | sort; }
+[ "$(deleted "$work/shop.dump")" = "$( (deleted "$work/reference.dump"; echo "$next") | sort)" ] ||
+  fail "not only item $next deleted"
 for pair in MASTPOS:MASTPOS1 MASTPOS:MASTPOS2 MASTPOS:MASTPOS4 indistk:indistk indistk:indistk1 GROUP:GROUP; do
   "$dbftool" check "$work/shop/${pair%%:*}" "$work/shop/${pair#*:}" >"$work/check.out" 2>&1 ||
     fail "dbftool check ${pair#*:}: $(head -3 "$work/check.out")"
