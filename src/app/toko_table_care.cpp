@@ -68,6 +68,9 @@ void tokoTableCare(Context& ctx) {
     }
     auto rebuild = [&](const FolderIndex& ix) {
       call("CREA_NTX", {Value(ix.table), Value(ix.expression), Value(baseName(ix.file))});
+      // The rebuild leaves its table marked; the suite's next open clears the
+      // mark, and so does the care, which opens nothing afterwards.
+      call("KUNCI", {Value(ix.table + ".dbf"), Value(false)});
     };
     if (targets[size_t(choice - 1)]) {
       rebuild(*targets[size_t(choice - 1)]);

@@ -41,6 +41,15 @@ for c in "${cases[@]}"; do
   [ "$status" = 2 ] || fail "settings \"$text\": status $status"
   grep -qF "toko.conf $want" "$work/err" || fail "settings \"$text\": got $(cat "$work/err")"
 done
+# An index out of order for the table care: the first two keys of GROUP.ntx swapped.
+python3 - "$work/shop/GROUP.ntx" <<'PY'
+import struct, sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(4); root = struct.unpack("<I", f.read(4))[0]
+    f.seek(root + 2); a, b = struct.unpack("<HH", f.read(4))
+    f.seek(root + 2); f.write(struct.pack("<HH", b, a))
+PY
+"$dbftool" doctor "$work/shop" >/dev/null && fail "the damaged index is not found"
 # The console from here on: no idle display, labels to a file in the shop.
 { echo "IDLE=0"; echo "PRNT=label.prn"; } >"$work/shop/toko.conf"
 
@@ -129,6 +138,19 @@ for e in "${entries[@]}"; do
   keys Home
   wait_screen "$before"
 done
+# --- table care: the finding listed, the index rebuilt, the folder sound.
+step="table care"
+keys P
+wait_has "GROUP.ntx: "
+keys G  # the prompt of GROUP.ntx
+wait_has "End Of Indexing"
+keys Enter
+wait_has "semua baik"
+press Escape
+"$dbftool" doctor "$work/shop" >"$work/doctor.out" || fail "not sound after the rebuild: $(head -3 "$work/doctor.out")"
+end=$((SECONDS + E2E_DEADLINE))
+while screen_text | grep -qF "Bangun ulang"; do ((SECONDS < end)) || fail "table care still open"; sleep 0.05; done
+
 # The paper advance has no screen: line feeds in the printer's file.
 keys E
 end=$((SECONDS + E2E_DEADLINE))
