@@ -233,8 +233,11 @@ FolderExamination examineFolder(FileSystem& files, const std::string& dir,
       ws.close();
     }
     const size_t shown = std::min<size_t>(faults.size(), 3);
-    for (size_t i = 0; i < shown; ++i)
-      exam.findings.push_back({name, faults[i], ix.table.empty() ? "" : rebuild + " " + ix.table});
+    for (size_t i = 0; i < shown; ++i) {
+      // An index whose table cannot be read waits for the table to be mended.
+      const bool unchecked = faults[i].rfind("not checked", 0) == 0 || faults[i].rfind("its table", 0) == 0;
+      exam.findings.push_back({name, faults[i], ix.table.empty() || unchecked ? "" : rebuild + " " + ix.table});
+    }
     if (faults.size() > shown)
       exam.findings.push_back({name, "... and " + std::to_string(faults.size() - shown) + " more faults",
                                ix.table.empty() ? "" : rebuild + " " + ix.table});
