@@ -21,18 +21,28 @@
 // FormInput (fields with pictures), LightBarMenu, TableBrowser.
 // openShopTables opens a shop folder's tables in the work areas the lookups
 // expect; runKategori is the category job; examineFolder the table care.
+// The print preview (preview::interpret, rasterize, writePng) draws what the
+// printer channel wrote as the paper would show it.
 #include "app/app_context.h"
 #include "app/shop_tables.h"
+#include "app/version.h"
 #include "batch/kategori_job.h"
 #include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
+#include "platform/os/file_system.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"
 #include "platform/runtime/variables.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
+#include "platform/value/date.h"
 #include "platform/value/value.h"
 #include "platform/widgets/form_input.h"
 #include "platform/widgets/light_bar_menu.h"
 #include "platform/widgets/table_browser.h"
+#include "preview/dot_font.h"
+#include "preview/escp_interpreter.h"
+#include "preview/page_raster.h"
+#include "preview/png_output.h"
 #include "tables/folder_care.h"

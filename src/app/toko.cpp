@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
+#include "posconsole.h"
 #include "app/toko_console.h"
 #include "app/toko_settings.h"
-#include "app/version.h"
-#include "platform/runtime/error.h"
-#include "platform/table/workspace.h"
 
 namespace {
 

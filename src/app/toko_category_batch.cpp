@@ -4,11 +4,7 @@
 #include <vector>
 
 #include "app/toko_console.h"
-#include "batch/kategori_job.h"
-#include "platform/keys/keyboard.h"
-#include "platform/runtime/routines.h"
-#include "platform/screen/screen.h"
-#include "platform/table/workspace.h"
+#include "posconsole.h"
 
 namespace pos {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/toko_settings.h"
-#include "platform/runtime/context.h"
+#include "posconsole.h"
 
 namespace pos {
 

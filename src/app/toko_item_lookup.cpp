@@ -4,12 +4,7 @@
 #include <string>
 
 #include "app/toko_console.h"
-#include "platform/keys/keyboard.h"
-#include "platform/runtime/routines.h"
-#include "platform/runtime/variables.h"
-#include "platform/screen/screen.h"
-#include "platform/table/workspace.h"
-#include "platform/widgets/form_input.h"
+#include "posconsole.h"
 
 namespace pos {
 

@@ -7,16 +7,7 @@
 #include <string>
 
 #include "app/toko_console.h"
-#include "platform/keys/keyboard.h"
-#include "platform/printer/printer_channel.h"
-#include "platform/runtime/routines.h"
-#include "platform/runtime/variables.h"
-#include "platform/screen/screen.h"
-#include "platform/widgets/form_input.h"
-#include "preview/dot_font.h"
-#include "preview/escp_interpreter.h"
-#include "preview/page_raster.h"
-#include "preview/png_output.h"
+#include "posconsole.h"
 
 namespace pos {
 

@@ -2,15 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shop_tables.h"
+#include "posconsole.h"
 #include "app/toko_console.h"
-#include "platform/keys/keyboard.h"
-#include "platform/os/clock.h"
-#include "platform/runtime/routines.h"
-#include "platform/screen/screen.h"
-#include "platform/table/workspace.h"
-#include "platform/value/date.h"
-#include "platform/widgets/light_bar_menu.h"
 
 namespace pos {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/screen/screen.h"
+#include "posconsole.h"
 
 namespace pos {
 

@@ -4,12 +4,7 @@
 #include <vector>
 
 #include "app/toko_console.h"
-#include "platform/os/file_system.h"
-#include "platform/runtime/routines.h"
-#include "platform/screen/screen.h"
-#include "platform/table/workspace.h"
-#include "platform/widgets/light_bar_menu.h"
-#include "tables/folder_care.h"
+#include "posconsole.h"
 
 namespace pos {
 
