@@ -424,6 +424,7 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
 int Tool::doctor(const std::string& dir, const Request& rq) {
   const FolderExamination exam =
       examineFolder(realFileSystem(), dir, [&](std::string_view t) { return rq.text.show(t); });
+  if (exam.tables.empty()) throw RtError("No tables in " + dir + ": not a shop folder");
   for (const auto& f : exam.findings) {
     std::printf("%s: %s\n", f.file.c_str(), rq.text.show(f.fault).c_str());
     if (!f.remedy.empty()) std::printf("    %s\n", f.remedy.c_str());

@@ -87,6 +87,10 @@ for damage in damage_missing damage_order; do
 done
 check "reindex of one table" 0 "$tool" reindex "$work/shop" group
 has "reindex of one table" "1 of 1 indexes rebuilt"
+mkdir "$work/empty"
+check "doctor on a folder without tables" 2 "$tool" doctor "$work/empty"
+has "no tables" "not a shop folder"
+check "doctor on no folder" 2 "$tool" doctor "$work/nosuch"
 check "reindex of an unknown table" 2 "$tool" reindex "$work/shop" NOSUCH
 has "unknown table" "No table NOSUCH"
 
