@@ -14,6 +14,9 @@ Value call(Context& ctx, const char* routine, const Args& args = {}) {
                  [] { return Value(); });
 }
 
+// Hot-key routines run so far: time spent in one is no idle time at the menu.
+int hotKeysRun = 0;
+
 struct Entry {
   const char* text;  // as the menu shows it; its first letter chooses it
   const char* help;  // on the bottom row while the bar is on it
@@ -116,6 +119,7 @@ std::string prepareToko(Context& ctx, const TokoSettings& s) {
   // A hot key's routine may close every table (the price list does); the
   // routine it interrupted finds the shop's tables open again.
   ctx.keys->setDispatcher([&ctx](const std::string& routine, int) {
+    ++hotKeysRun;
     auto chain = ctx.vars.callChain();
     const std::string reading = ctx.keys->reading();
     Screen& scr = *ctx.screen;
@@ -160,7 +164,9 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
     showHelp(ctx, choice);
     ctx.keys->put(key::Esc);  // the run only draws the bar
     menu.run(choice);
+    const int hotKeysBefore = hotKeysRun;
     const auto k = idle > 0 ? ctx.keys->wait(idle) : std::optional<int>(ctx.keys->wait());
+    if (!k && hotKeysRun != hotKeysBefore) continue;
     if (!k) {
       stockDisplay(ctx);
       reopenTokoTables(ctx);
