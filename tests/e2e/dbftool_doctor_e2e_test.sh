@@ -60,6 +60,7 @@ with open("GROUP.ntx", "r+b") as f:
 PY
 }
 damage_marked() { "$tool" mark GROUP >/dev/null; }
+damage_end() { truncate -s -1 GROUP.dbf && printf 'x' >>GROUP.dbf; }  # the end byte overwritten
 
 cases=(
   "truncated|damage_truncated|GROUP.dbf: cut short"
@@ -67,6 +68,7 @@ cases=(
   "index missing a record|damage_missing|has no entry"
   "index out of order|damage_order|GROUP.ntx: "
   "marked table|damage_marked|GROUP.dbf: marked"
+  "end byte|damage_end|GROUP.dbf: the bytes after the last record are not the end byte"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name damage words <<<"$c"
