@@ -13,7 +13,7 @@ esac
 shift || true
 targets=()
 for t in "$@"; do
-  if [ "$t" = programs ]; then targets+=(kategori toolkit dbftool prnview); else targets+=("$t"); fi
+  if [ "$t" = programs ]; then targets+=(kategori toolkit dbftool prnview toko); else targets+=("$t"); fi
 done
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 ninja -C "$dir" -j"$(nproc)" "${targets[@]}" >&2

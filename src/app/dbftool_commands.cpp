@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 
 #include "app/text_encoding.h"
 #include "app/version.h"
@@ -24,6 +25,7 @@
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
+#include "tables/folder_care.h"
 
 namespace pos {
 
@@ -318,6 +320,8 @@ class Tool {
   }
 
   int check(const std::string& table, const std::string& ntx, const Request& rq);
+  int doctor(const std::string& dir, const Request& rq);
+  int reindex(const std::string& dir, const std::vector<std::string>& tables, const Request& rq);
 
   int mark(const std::string& table, bool on) {
     auto f = openFile(tablePath(table), OpenAccess::ReadWrite);
@@ -399,6 +403,42 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
   std::fprintf(stderr, "dbftool: %s is damaged (%zu faults); %s\n", indexPath(ntx).c_str(),
                faults.size(), rebuildHint(table, ntx, *file).c_str());
   return 1;
+}
+
+int Tool::doctor(const std::string& dir, const Request& rq) {
+  const FolderExamination exam =
+      examineFolder(realFileSystem(), dir, [&](std::string_view t) { return rq.text.show(t); });
+  if (exam.tables.empty()) throw RtError("No tables in " + dir + ": not a shop folder");
+  for (const auto& f : exam.findings) {
+    std::printf("%s: %s\n", f.file.c_str(), rq.text.show(f.fault).c_str());
+    if (!f.remedy.empty()) std::printf("    %s\n", f.remedy.c_str());
+  }
+  std::printf("%zu tables, %zu indexes: %s\n", exam.tables.size(), exam.indexes.size(),
+              exam.sound() ? "sound" : (std::to_string(exam.findings.size()) + " findings").c_str());
+  return exam.sound() ? 0 : 1;
+}
+
+int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables, const Request&) {
+  const FolderExamination exam = examineFolder(realFileSystem(), dir);
+  const std::vector<FolderIndex> todo = indexesToRebuild(exam, tables);
+  const bool progress = isatty(2) == 1;
+  int refused = 0;
+  size_t done = 0;
+  for (const auto& ix : todo) {
+    if (progress) std::fprintf(stderr, "rebuilding %s (%zu of %zu)\n", ix.file.c_str(), done + 1, todo.size());
+    try {
+      rebuildFolderIndex(ws_, dir, ix);
+      ++done;
+    } catch (const RtError& e) {
+      std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
+      ++refused;
+    }
+  }
+  for (const auto& ix : exam.indexes)
+    if (ix.table.empty() && tables.empty())
+      std::fprintf(stderr, "dbftool: %s belongs to no table of the folder; not rebuilt\n", ix.file.c_str());
+  std::printf("%zu of %zu indexes rebuilt\n", done, todo.size());
+  return refused ? 2 : 0;
 }
 
 // The command that mends an index, with the key expression its header
@@ -510,6 +550,25 @@ const std::vector<CommandDef>& commands() {
        "has exactly one entry whose key the expression gives.\n",
        2, 2, {},
        [](Tool& t, const Request& rq) { return t.check(rq.words[0], rq.words[1], rq); }},
+      {"doctor", "DIR",
+       "examine every table and index of a shop folder; one line per finding\n"
+       "with what to do; status 0 when all is sound, otherwise 1",
+       "Tables: header, record count against the file size, end byte, the\n"
+       "file-signature mark. Indexes: structure, key order, every record exactly\n"
+       "once, keys equal to what the key expression gives. Nothing is changed.\n",
+       1, 1, {},
+       [](Tool& t, const Request& rq) { return t.doctor(rq.words[0], rq); }},
+      {"reindex", "DIR [TABLE...]",
+       "rebuild every index of the folder, or those of the named tables, from\n"
+       "the key expression in each index's own header",
+       "Each table is opened shared and its index built under the index lock, so\n"
+       "other programs may keep working; a table held exclusively by another\n"
+       "program is refused (status 2) and the others are still rebuilt. Progress\n"
+       "on standard error when it is a terminal.\n",
+       1, 1000, {},
+       [](Tool& t, const Request& rq) {
+         return t.reindex(rq.words[0], std::vector<std::string>(rq.words.begin() + 1, rq.words.end()), rq);
+       }},
       {"mark", "TABLE",
        "set the first-byte mark (0x1A)",
        "Only a first byte of 0x03, 0x04 or 0x1A is changed; others give status 1.\n",

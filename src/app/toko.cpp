@@ -1,0 +1,85 @@
+// toko: the shop's console, the suite's daily work from one menu with its
+// hot keys, on the shop folder given (or the current one).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "posconsole.h"
+#include "app/toko_console.h"
+#include "app/toko_settings.h"
+
+namespace {
+
+const char* kHelp =
+    "Usage: toko [--shop DIR]\n"
+    "  The shop's console on the shop folder DIR (default: the current folder),\n"
+    "  full screen in a terminal of at least 80x25: price list, item look-up,\n"
+    "  barcode labels, stock display, date change, category batch, table care,\n"
+    "  calculator, note pad, help screens and paper advance from one menu.\n"
+    "  Hot keys in every wait: Alt+F1 calculator, F6 price list, F7 printer\n"
+    "  help, F9 paper advance, F10 stock help, Alt+F2 note pad. Esc at the menu\n"
+    "  asks before leaving; Ctrl+C ends at once.\n"
+    "  toko --help | --version\n"
+    "Settings, in DIR/toko.conf (KEY=VALUE, # comments; written with the\n"
+    "defaults, commented, on the first run):\n";
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "toko: %s (try toko --help)\n", why.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 1, argv + argc);
+  std::string shop = ".";
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == "--help" || a[i] == "-h") {
+      std::printf("%s%s", kHelp, pos::tokoSettingsHelp().c_str());
+      return 0;
+    }
+    if (a[i] == "--version") {
+      std::printf("toko %s\n", pos::kVersion);
+      return 0;
+    }
+    if (a[i] == "--shop" && i + 1 < a.size()) {
+      shop = a[++i];
+      continue;
+    }
+    return usage(a[i] == "--shop" ? "--shop needs a folder" : "unknown argument \"" + a[i] + "\"");
+  }
+  if (chdir(shop.c_str()) != 0) {
+    std::fprintf(stderr, "toko: cannot work in %s: %s\n", shop.c_str(), std::strerror(errno));
+    return 2;
+  }
+  bool written = false;
+  std::string error;
+  const auto settings = pos::loadTokoSettings(".", &written, &error);
+  if (!settings) {
+    std::fprintf(stderr, "toko: %s\n", error.c_str());
+    return 2;
+  }
+  if (written) std::fprintf(stderr, "toko: wrote the settings file %s/toko.conf\n", shop.c_str());
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("toko: needs a terminal for its screen and keys\n", stderr);
+    return 1;
+  }
+  auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
+  pos::Context& ctx = rt->ctx;
+  const std::string why = pos::guarded(*ctx.errors, [&] { return pos::prepareToko(ctx, *settings); },
+                                       [] { return std::string("the tables could not be opened"); });
+  if (!why.empty()) {
+    rt->shutdown();
+    std::fprintf(stderr, "toko: %s\n", why.c_str());
+    return 1;
+  }
+  pos::runTokoMenu(ctx, *settings);
+  ctx.tables->closeAll();
+  rt->present();
+  rt->shutdown();
+  return 0;
+}

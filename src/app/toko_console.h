@@ -1,0 +1,27 @@
+#pragma once
+// The shop's console: its main screen, the menu and what each entry does,
+// on a runtime whose tables are those of the shop folder (the current one).
+#include <string>
+
+#include "app/toko_settings.h"
+#include "posconsole.h"
+
+namespace pos {
+
+// Hands the settings to the routines as their caller's variables, binds the
+// suite's hot keys and opens the shop's tables. Empty, or why not.
+std::string prepareToko(Context& ctx, const TokoSettings& settings);
+
+// The menu until Esc is confirmed.
+void runTokoMenu(Context& ctx, const TokoSettings& settings);
+
+// The entries that are more than one routine.
+void tokoItemLookup(Context& ctx);
+void tokoLabels(Context& ctx, const std::string& printer);
+void tokoCategoryBatch(Context& ctx);
+void tokoTableCare(Context& ctx);
+
+// Opens the shop's tables again after an entry that closed them.
+void reopenTokoTables(Context& ctx);
+
+}  // namespace pos

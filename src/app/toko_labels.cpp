@@ -1,0 +1,101 @@
+// Barcode labels: code, height, text line and copies asked in a form,
+// printed through the printer channel, and, when the printer is a file,
+// its preview PNG written beside it.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/toko_console.h"
+#include "posconsole.h"
+
+namespace pos {
+
+namespace {
+
+Value call(Context& ctx, const char* routine, const Args& args) {
+  return guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, routine, args); },
+                 [] { return Value(); });
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+// The picture of the paper beside the print file (label.prn: label.png);
+// the path, or "" with the reason in *why.
+std::string writePreview(const std::string& printFile, std::string* why) {
+  std::ifstream in(printFile, std::ios::binary);
+  if (!in) {
+    *why = "cannot read " + printFile;
+    return {};
+  }
+  const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto font = preview::DotFont::load(preview::DotFont::kDefaultPath, why);
+  if (!font) font = preview::DotFont::boxes();
+  const size_t dot = printFile.find_last_of('.');
+  const size_t slash = printFile.find_last_of('/');
+  const std::string stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? printFile.substr(0, dot) : printFile;
+  const std::string png = stem + ".png";
+  if (!preview::writePng(preview::rasterize(preview::interpret(stream, *font)), png, why)) return {};
+  return png;
+}
+
+}  // namespace
+
+void tokoLabels(Context& ctx, const std::string& printer) {
+  FrameGuard frame(ctx.vars, "TOKO_LABEL");
+  Screen& scr = *ctx.screen;
+  ctx.vars.declarePrivate("KODE", Value(std::string(15, ' ')));
+  ctx.vars.declarePrivate("TINGGI", Value(4.0));
+  ctx.vars.declarePrivate("TEKS", Value(std::string("Y")));
+  ctx.vars.declarePrivate("SALIN", Value(1.0));
+  call(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
+  for (;;) {
+    scr.clearRegion(6, 14, 15, 66);
+    scr.box(6, 14, 15, 66, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
+    scr.say(6, 30, " Barcode Label ");
+    scr.say(8, 17, "Kode         :");
+    scr.say(9, 17, "Tinggi       :");
+    scr.say(10, 17, "Dengan teks  :    (Y/T)");
+    scr.say(11, 17, "Jumlah label :");
+    scr.say(14, 17, "Printer: " + printer.substr(0, 38));
+    FormInput form(ctx);
+    form.field("KODE", 8, 32, "@!");
+    form.field("TINGGI", 9, 32, "99");
+    form.field("TEKS", 10, 32, "!");
+    form.field("SALIN", 11, 32, "99");
+    if (form.read() == key::Esc) break;
+    const std::string code = trimmed(ctx.vars.get("KODE").str());
+    const double height = ctx.vars.get("TINGGI").numOr(0);
+    const int copies = int(ctx.vars.get("SALIN").numOr(0));
+    if (code.empty() || copies < 1) continue;
+    if (height < 2 || int(height) % 2 != 0) {
+      call(ctx, "MESS", {Value(std::string("Tinggi harus genap (2, 4, 6, ...)"))});
+      continue;
+    }
+    const bool withText = ctx.vars.get("TEKS").str() != "T";
+    bool printed = false;
+    guarded(*ctx.errors, [&] {
+      ctx.printer->open(printer);
+      for (int i = 0; i < copies; ++i)
+        ctx.routines->call(ctx, "BARCODE", {Value("*" + code + "*"), Value(height), Value(withText)});
+      ctx.printer->close();
+      printed = true;
+    }, [&] { ctx.printer->close(); });
+    if (!printed) continue;
+    if (printer.rfind("/dev/", 0) == 0) {
+      call(ctx, "MESS", {Value(std::string("Label dicetak ke ") + printer)});
+      continue;
+    }
+    std::string why;
+    const std::string png = writePreview(printer, &why);
+    call(ctx, "MESS", {Value(png.empty() ? "Pratinjau gagal: " + why : "Pratinjau: " + png)});
+  }
+  call(ctx, "WCLOSE", {});
+}
+
+}  // namespace pos

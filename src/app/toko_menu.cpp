@@ -1,0 +1,199 @@
+// The console's main screen and menu loop.
+#include <string>
+#include <vector>
+
+#include "posconsole.h"
+#include "app/toko_console.h"
+
+namespace pos {
+
+namespace {
+
+Value call(Context& ctx, const char* routine, const Args& args = {}) {
+  return guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, routine, args); },
+                 [] { return Value(); });
+}
+
+// Hot-key routines run so far: time spent in one is no idle time at the menu.
+int hotKeysRun = 0;
+
+struct Entry {
+  const char* text;  // as the menu shows it; its first letter chooses it
+  const char* help;  // on the bottom row while the bar is on it
+  void (*run)(Context&, const TokoSettings&);
+};
+
+// Routines that take no arguments of the console's own, called by name.
+template <const char* Name>
+void routine(Context& ctx, const TokoSettings&) {
+  call(ctx, Name);
+}
+constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
+               kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
+               kHelpStk[] = "HELPSTK", kEjek[] = "EJEK";
+
+// The stock display hands the key that ended it to its caller; at the menu
+// that key only ends the display.
+void stockDisplay(Context& ctx) {
+  call(ctx, "AFTERDAK");
+  while (ctx.keys->poll()) {
+  }
+}
+
+const Entry kEntries[] = {
+    {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
+    {" Lihat Barang        ", "Cari barang: kode atau barcode", [](Context& c, const TokoSettings&) { tokoItemLookup(c); }},
+    {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
+    {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { stockDisplay(c); }},
+    {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
+    {" Ubah Kategori       ", "Hitung ulang kategori semua barang", [](Context& c, const TokoSettings&) { tokoCategoryBatch(c); }},
+    {" Perawatan File      ", "Periksa file, bangun ulang index", [](Context& c, const TokoSettings&) { tokoTableCare(c); }},
+    {" Kalkulator          ", "Kalkulator (Alt+F1)", routine<kCalc>},
+    {" Notes / Catatan     ", "Catatan (Alt+F2)", routine<kChat>},
+    {" Help Printer        ", "Petunjuk setting printer (F7)", routine<kHelpPrin>},
+    {" Info Stok           ", "Petunjuk proses stok (F10)", routine<kHelpStk>},
+    {" Eject Kertas        ", "Majukan kertas printer (F9)", routine<kEjek>},
+};
+constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
+
+void drawMainScreen(Context& ctx, const TokoSettings& s) {
+  Screen& scr = *ctx.screen;
+  scr.setColor(s.get("COLOR"));
+  scr.clear();
+  scr.box(0, 0, 23, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
+  const std::string title = " " + s.get("NM_PERS3") + " ";
+  scr.say(0, (80 - int(title.size())) / 2, title);
+  call(ctx, "ALFABET", {Value(std::string("TOKO")), Value(22.0)});
+  scr.setColor(s.get("COLOR"));
+  call(ctx, "HARI");
+}
+
+// The chosen entry's help, where the bottom row has room after the date.
+void showHelp(Context& ctx, int choice) {
+  std::string help = kEntries[choice - 1].help;
+  help.resize(44, ' ');
+  ctx.screen->say(24, 35, help);
+}
+
+void addPrompts(LightBarMenu& menu) {
+  for (int i = 0; i < kEntryCount; ++i)
+    menu.prompt(12 + i % 6 * 2, i < 6 ? 12 : 44, kEntries[i].text);
+}
+
+bool isMove(int k) {
+  return k == key::Up || k == key::Down || k == key::Left || k == key::Right || k == key::Home ||
+         k == key::End;
+}
+
+}  // namespace
+
+std::string prepareToko(Context& ctx, const TokoSettings& s) {
+  ctx.settings.dateFormat = s.get("DATEFORMAT");
+  ctx.settings.defaultOpenMode = OpenMode::Shared;
+  ctx.vars.declarePublic("NO_LYR", 0);
+  for (const char* name : {"NM_PERS3", "MASTER", "PRNT"}) {
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, Value(s.get(name)));
+  }
+  ctx.vars.declarePublic("direk");
+  ctx.vars.assign("direk", Value(s.get("DIREK")));
+  ctx.vars.declarePublic("invoice");
+  ctx.vars.assign("invoice", Value(std::string("")));
+  for (const char* name : {"BACKUP1", "BACKUP2", "DATE"}) {
+    const std::string& v = s.get(name);
+    Date d;
+    if (!v.empty())
+      d = Date::fromYmd(std::stoi(v.substr(0, 4)), std::stoi(v.substr(5, 2)), std::stoi(v.substr(8, 2)));
+    else if (std::string(name) == "DATE")
+      d = ctx.clock->today();
+    ctx.vars.declarePublic(name);
+    ctx.vars.assign(name, Value(d));
+  }
+  // The suite's hot keys, as its programs bind them at their start.
+  ctx.keys->bind(key::AltF1, "P_CALC");
+  ctx.keys->bind(key::F6, "DAFHRG");
+  ctx.keys->bind(key::F7, "HELPPRIN");
+  ctx.keys->bind(key::F9, "EJEK");
+  ctx.keys->bind(key::F10, "HELPSTK");
+  ctx.keys->bind(key::AltF2, "CHAT");
+  // A hot key's routine may close every table (the price list does); the
+  // routine it interrupted finds the shop's tables open again.
+  ctx.keys->setDispatcher([&ctx](const std::string& routine, int) {
+    ++hotKeysRun;
+    auto chain = ctx.vars.callChain();
+    const std::string reading = ctx.keys->reading();
+    Screen& scr = *ctx.screen;
+    const int row = scr.row(), col = scr.col(), shape = scr.cursorShape();
+    Workspace& ws = *ctx.tables;
+    const bool shopOpen = ws.areaOf("Mastpos") == 1;
+    const int area = ws.current();
+    ctx.routines->call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()),
+                                      Value(0), Value(reading)});
+    if (shopOpen && ws.areaOf("Mastpos") != 1) {
+      reopenTokoTables(ctx);
+      ws.select(area);
+    }
+    scr.setCursor(row, col);
+    scr.setCursorShape(shape);
+    ctx.keys->setReading(reading);
+  });
+  std::string error;
+  openShopTables(ctx, error);
+  return error;
+}
+
+void reopenTokoTables(Context& ctx) {
+  ctx.tables->closeAll();
+  std::string error;
+  openShopTables(ctx, error);
+  if (!error.empty()) call(ctx, "MESS", {Value(error)});
+}
+
+void runTokoMenu(Context& ctx, const TokoSettings& s) {
+  const double idle = std::stod(s.get("IDLE"));
+  int choice = 1;
+  bool redraw = true;
+  for (;;) {
+    // Only an entry or the stock display changes more than the bar.
+    if (redraw) drawMainScreen(ctx, s);
+    redraw = false;
+    LightBarMenu menu(ctx);
+    addPrompts(menu);
+    // The platform's menu reads its keys itself; the first key of each round
+    // is awaited here so that a quiet menu can hand over to the stock display.
+    showHelp(ctx, choice);
+    ctx.keys->put(key::Esc);  // the run only draws the bar
+    menu.run(choice);
+    const int hotKeysBefore = hotKeysRun;
+    const auto k = idle > 0 ? ctx.keys->wait(idle) : std::optional<int>(ctx.keys->wait());
+    if (!k && hotKeysRun != hotKeysBefore) continue;
+    if (!k) {
+      stockDisplay(ctx);
+      reopenTokoTables(ctx);
+      redraw = true;
+      continue;
+    }
+    if (!isMove(*k) && *k != key::Enter && *k != key::Esc && !(*k > 32 && *k < 127)) continue;
+    LightBarMenu again(ctx);
+    addPrompts(again);
+    ctx.keys->put(*k);
+    if (isMove(*k)) ctx.keys->put(key::Enter);
+    const int chosen = again.run(choice);
+    if (isMove(*k)) {
+      choice = chosen ? chosen : choice;
+      continue;
+    }
+    if (chosen == 0) {
+      if (call(ctx, "OK", {Value(std::string(" Keluar?"))}).logicalOr(false)) return;
+      redraw = true;
+      continue;
+    }
+    choice = chosen;
+    showHelp(ctx, choice);
+    guarded(*ctx.errors, [&] { kEntries[chosen - 1].run(ctx, s); }, [] {});
+    reopenTokoTables(ctx);
+    redraw = true;
+  }
+}
+
+}  // namespace pos

@@ -1,0 +1,33 @@
+#pragma once
+// toko.conf: the settings the console's routines read from their caller,
+// KEY=VALUE lines with # comments, kept in the shop folder.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pos {
+
+struct TokoSetting {
+  std::string key;    // "PRNT"
+  std::string value;  // as written in the file, blanks around it removed
+};
+
+struct TokoSettings {
+  std::vector<TokoSetting> values;  // every known key, defaults where not given
+  const std::string& get(const std::string& key) const;
+};
+
+// Every setting with its default and a line of help, for toko --help and the
+// file written on the first run.
+std::string tokoSettingsHelp();
+std::string tokoDefaultSettingsFile();
+
+// Reads the file's text. A line that is no setting, an unknown key or a
+// wrong value gives "toko.conf line N: ..." in *error.
+std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::string* error);
+
+// Loads DIR/toko.conf, writing it with the commented defaults first when it
+// is not there (a new name, then renamed into place).
+std::optional<TokoSettings> loadTokoSettings(const std::string& dir, bool* written, std::string* error);
+
+}  // namespace pos
