@@ -85,7 +85,16 @@ void AnsiWriter::putCell(Cell c) {
     out_ += sgr(c.attr, mode_);
     attr_ = c.attr;
   }
-  out_ += cp437::utf8(c.ch);
+  if (!glyphs_) {
+    out_ += cp437::utf8(c.ch);
+    return;
+  }
+  const bool alternate = glyphs_->alternate[c.ch];
+  if (alternate != inAlternate_) {
+    out_ += alternate ? glyphs_->enterAlternate : glyphs_->leaveAlternate;
+    inAlternate_ = alternate;
+  }
+  out_ += glyphs_->text[c.ch];
 }
 
 // Every changed run starts with an explicit move, so a glyph that some
@@ -120,6 +129,10 @@ void AnsiWriter::present(const Screen& screen) {
     }
     std::copy(cells, cells + last_.size(), last_.begin());
     valid_ = true;
+  }
+  if (inAlternate_) {
+    out_ += glyphs_->leaveAlternate;
+    inAlternate_ = false;
   }
   putCursor(screen);
   sink_.write(out_);
