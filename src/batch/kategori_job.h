@@ -23,8 +23,8 @@ struct KategoriOptions {
   // record), and the job keeps waiting.
   double reportWaitAfter = 10;
   std::function<void(const std::string& message)> onLongWait = nullptr;
-  // Told the same text each second of such a wait past reportWaitAfter
-  // (the terminal's bottom row), and an empty text once it ends.
+  // Told each second of such a wait past reportWaitAfter, in a text that
+  // fits a screen row (the terminal's bottom row); an empty text once it ends.
   std::function<void(const std::string& message)> onWaiting = nullptr;
   // More than 0: a record lock not had within this many seconds ends the run
   // (not completed, lockGivenUp), with what was written so far kept.

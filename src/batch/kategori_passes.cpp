@@ -69,7 +69,10 @@ bool lockItem(Context& ctx, const KategoriOptions& o) {
   for (;;) {
     const double waited = double(ctx.clock->nowUs() - startUs) / 1e6;
     if (o.maxWait > 0 && waited >= o.maxWait) giveUp(ws, o.maxWait);
-    o.onWaiting(heldRecord(ws) + secondsSoFar(std::max(waited, first)));
+    // One screen row: the record, the table and the seconds so far.
+    o.onWaiting("Waiting for record " + std::to_string(ws.recno()) + " of " + ws.alias() +
+                ".dbf, locked by another program: " +
+                std::to_string(long(std::max(waited, first))) + " s");
     if (REC_LOCK(ctx, 1)) return true;
   }
 }

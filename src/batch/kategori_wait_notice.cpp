@@ -15,7 +15,7 @@ void WaitNotice::operator()(const std::string& text) {
     saved_.clear();
   } else {
     if (saved_.empty()) saved_ = screen_.save(kRow, 0, kRow, Screen::kCols - 1);
-    std::string line = " " + text;
+    std::string line = text;
     line.resize(Screen::kCols, ' ');
     screen_.say(kRow, 0, line, kReverse);
   }
