@@ -88,5 +88,24 @@ TEST(TerminalGlyphs, AFrameIsWrittenInAsciiAndEndsOutsideTheAlternateSet) {
   EXPECT_LT(bytes.rfind("\x1b(0"), bytes.rfind("\x1b(B"));
 }
 
+TEST(TerminalGlyphs, AShiftedSetIsNamedBeforeEachWholeFrame) {
+  // screen and tmux: SO/SI, with G1 made the line-drawing set by enacs.
+  Settings settings;
+  Screen screen{settings};
+  screen.say(0, 0, "\xC4\xC4");
+  StringSink sink;
+  AnsiWriter writer{sink, ColorMode::Colors16};
+  const GlyphTable t = glyphTableFor("qqxx", "\x0e", "\x0f", "\x1b(B\x1b)0");
+  writer.setGlyphs(&t);
+  writer.present(screen);
+  EXPECT_EQ(sink.bytes.find("\x1b(B\x1b)0"), 0u);
+  EXPECT_NE(sink.bytes.find("\x0eqq\x0f"), std::string::npos);
+  sink.bytes.clear();
+  screen.say(1, 0, "\xB3");
+  writer.present(screen);
+  EXPECT_EQ(sink.bytes.find("\x1b)0"), std::string::npos) << "only before a whole frame";
+  EXPECT_NE(sink.bytes.find("\x0ex\x0f"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pos::testing

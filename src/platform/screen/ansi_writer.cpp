@@ -107,6 +107,8 @@ void AnsiWriter::present(const Screen& screen) {
   if (cellsSame && cursorSame) return;
 
   out_.clear();
+  // A terminal whose alternate set must be named first (a G1 designation).
+  if (glyphs_ && !valid_) out_ += glyphs_->enableAlternate;
   if (!cellsSame) {
     for (int r = 0; r < Screen::kRows; ++r) {
       const Cell* row = cells + r * Screen::kCols;

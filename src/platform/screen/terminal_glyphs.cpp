@@ -85,7 +85,8 @@ const Stand* standFor(char32_t code) {
 
 }  // namespace
 
-GlyphTable glyphTableFor(std::string_view acsc, std::string_view smacs, std::string_view rmacs) {
+GlyphTable glyphTableFor(std::string_view acsc, std::string_view smacs, std::string_view rmacs,
+                         std::string_view enacs) {
   std::array<char, 128> terminalByte{};  // by VT100 letter, 0 when the terminal lacks it
   if (!smacs.empty())
     for (size_t i = 0; i + 1 < acsc.size(); i += 2)
@@ -93,6 +94,7 @@ GlyphTable glyphTableFor(std::string_view acsc, std::string_view smacs, std::str
   GlyphTable t;
   t.enterAlternate = smacs;
   t.leaveAlternate = rmacs;
+  if (!smacs.empty()) t.enableAlternate = enacs;
   for (int b = 0; b < 256; ++b) {
     const char32_t code = cp437::kToUnicode[size_t(b)];
     if (code >= 0x20 && code < 0x7F) {
@@ -131,7 +133,7 @@ std::optional<GlyphTable> glyphsForTerminal() {
   const char* term = std::getenv("TERM");
   const auto entry = terminfo::lookUp(term ? term : "");
   if (!entry) return glyphTableFor({}, {}, {});
-  return glyphTableFor(entry->acsc, entry->smacs, entry->rmacs);
+  return glyphTableFor(entry->acsc, entry->smacs, entry->rmacs, entry->enacs);
 }
 
 }  // namespace pos

@@ -16,12 +16,14 @@ struct GlyphTable {
   std::array<char, 256> text{};       // the byte to write for each cell byte
   std::array<bool, 256> alternate{};  // written inside the alternate set
   std::string enterAlternate, leaveAlternate;
+  std::string enableAlternate;  // sent before a whole frame (terminfo's enacs)
 };
 
 // From terminfo's acsc (pairs of a VT100 line-drawing letter and the
-// terminal's byte for it), smacs and rmacs; with an empty smacs or acsc
-// everything is ASCII.
-GlyphTable glyphTableFor(std::string_view acsc, std::string_view smacs, std::string_view rmacs);
+// terminal's byte for it), smacs, rmacs and enacs; with an empty smacs or
+// acsc everything is ASCII.
+GlyphTable glyphTableFor(std::string_view acsc, std::string_view smacs, std::string_view rmacs,
+                         std::string_view enacs = {});
 
 // True when the locale of the environment (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 // The program's own locale is left as it was.

@@ -50,6 +50,7 @@ std::optional<Entry> lookUp(std::string_view term) {
   e.acsc = lib.str("acsc");
   e.smacs = lib.str("smacs");
   e.rmacs = lib.str("rmacs");
+  e.enacs = lib.str("enacs");
   lib.delCurterm(*lib.curTerm);
   return e;
 }

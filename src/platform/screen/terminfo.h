@@ -10,7 +10,7 @@ namespace pos::terminfo {
 
 struct Entry {
   int colors = -1;  // "colors", -1 when absent
-  std::string acsc, smacs, rmacs;
+  std::string acsc, smacs, rmacs, enacs;
 };
 
 // nullopt when there is no library or no entry for `term`.
