@@ -53,6 +53,8 @@ KategoriArgs parseKategoriArgs(const std::vector<std::string>& args) {
       m = KategoriMode::DryRun;
     else if (a == "--unattended")
       m = KategoriMode::Unattended;
+    else if (!a.starts_with("-"))
+      return {KategoriMode::Invalid, "unknown option \"" + a + "\"; a shop's folder is given as --shop " + a};
     else
       return {KategoriMode::Invalid, "unknown option \"" + a + "\""};
     if (out.mode != KategoriMode::Interactive && out.mode != m)

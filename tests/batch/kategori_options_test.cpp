@@ -22,6 +22,7 @@ TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
       {{"--dry-run", "--unattended"}, KategoriMode::Invalid, "exclude"},
       {{"--items"}, KategoriMode::Invalid, "--items"},
       {{"MASTPOS"}, KategoriMode::Invalid, "MASTPOS"},
+      {{"/srv/shop"}, KategoriMode::Invalid, "given as --shop /srv/shop"},
       {{"--version"}, KategoriMode::Version, ""},
       {{"--unattended", "--max-wait", "30"}, KategoriMode::Unattended, ""},
       {{"--max-wait=30"}, KategoriMode::Interactive, ""},
