@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: scripts/build.sh [release|asan] [TARGET...]
 # Without targets everything is built (programs, tests, benchmarks); with
-# `programs` only kategori, toolkit and dbftool. Prints the build folder.
+# `programs` only the five programs: kategori, toolkit, dbftool, prnview and toko.
+# Prints the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the three programs (not the tests and benchmarks) and runs kategori
-# on a fresh copy of the demo shop.
+# Builds the five programs (kategori, toolkit, dbftool, prnview, toko; not the
+# tests and benchmarks) and runs kategori on a fresh copy of the demo shop.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the three programs and installs them into PREFIX/bin:
+# Builds the five programs (kategori, toolkit, dbftool, prnview, toko) and installs
+# them, stripped, into PREFIX/bin (the build folder keeps the debug information):
 #   bash scripts/install.sh            # /usr/local/bin (run as root, or with sudo)
 #   bash scripts/install.sh ~/.local   # ~/.local/bin, for one user
 set -euo pipefail
@@ -7,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${1:-/usr/local}
 bash "$root/scripts/install-deps.sh"
 dir=$(bash "$root/scripts/build.sh" release programs)
-cmake --install "$dir" --prefix "$prefix" --component programs >/dev/null
+cmake --install "$dir" --prefix "$prefix" --component programs --strip >/dev/null
 echo "Installed kategori, toolkit, dbftool, prnview and toko into $prefix/bin"
 case ":$PATH:" in
   *":$prefix/bin:"*) ;;

@@ -14,4 +14,15 @@ run="$root/demo-run"
 rm -rf "$run"
 "$dbftool" demo "$run"
 cd "$run"
-exec "$kategori"
+status=0
+"$kategori" || status=$?
+# Where the shop is and how to look at what the run changed.
+cat <<EOF
+
+The demo shop is in $run
+Look at the items and their category codes (M_VEND):
+  $dbftool dump $run/MASTPOS
+See what another run would change (nothing is written):
+  $kategori --shop $run --dry-run
+EOF
+exit "$status"

@@ -60,6 +60,7 @@ std::string rebuildHint(const std::string& table, const std::string& ntx, File& 
 // What a command was given: the words after its name, its options and how
 // text is shown and taken.
 struct Request {
+  std::string command;
   std::vector<std::string> words;
   std::map<std::string, std::string> options;  // "--index" -> "MASTPOS2", "--csv" -> ""
   TextCodec text{false};
@@ -145,16 +146,18 @@ enum class Format { Tsv, Csv, Json };
 
 class Tool {
  public:
-  Tool() : ws_(realFileSystem(), settings_, errors_, clock_) {
+  explicit Tool(std::string command) : command_(std::move(command)), ws_(realFileSystem(), settings_, errors_, clock_) {
     settings_.defaultOpenMode = OpenMode::Shared;
   }
 
   void openTable(const std::string& table) {
+    refuseFolder(table);
     ws_.use(stripExt(table, ".dbf"), OpenMode::Shared, true);
     if (ws_.netErr()) throw RtError("Table is held exclusively by another program: " + table);
   }
 
   std::string tablePath(const std::string& table) {
+    refuseFolder(table);
     const std::string name = stripExt(table, ".dbf") + ".dbf";
     auto p = realFileSystem().resolve(name);
     if (!p) throw RtError(notFoundText(name));
@@ -162,6 +165,7 @@ class Tool {
   }
 
   std::string indexPath(const std::string& ntx) {
+    refuseFolder(ntx);
     const std::string name = stripExt(ntx, ".ntx") + ".ntx";
     auto p = realFileSystem().resolve(name);
     if (!p) throw RtError(notFoundText(name));
@@ -173,6 +177,33 @@ class Tool {
     auto f = realFileSystem().open(path, access, &why);
     if (!f) throw RtError("Cannot open " + path + ": " + why);
     return f;
+  }
+
+  // A folder given where a table or an index belongs: what to name instead.
+  void refuseFolder(const std::string& name) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(name, ec)) return;
+    std::string example;
+    for (const auto& e : fs::directory_iterator(name, ec)) {
+      const std::string file = e.path().filename().string();
+      if (!hasExt(file, ".dbf")) continue;
+      if (example.empty() || lowerAscii(file) == "mastpos.dbf" ||
+          (lowerAscii(example) != "mastpos.dbf" && file < example))
+        example = file;
+    }
+    const std::string dir = name.ends_with("/") ? name : name + "/";
+    if (example.empty())
+      throw Usage(name + " is a folder and holds no tables (.dbf): give a table or an index by name");
+    throw Usage(name + " is a folder: give a table or an index in it, e.g. dbftool " + command_ +
+                " " + dir + stripExt(example, ".dbf"));
+  }
+
+  // A name without extension: the table, or else the index of that name.
+  bool isIndexName(const std::string& name) const {
+    if (hasExt(name, ".ntx")) return true;
+    if (hasExt(name, ".dbf")) return false;
+    return !realFileSystem().resolve(name + ".dbf") && realFileSystem().resolve(name + ".ntx");
   }
 
   int firstByte(const std::string& table) {
@@ -217,7 +248,9 @@ class Tool {
       line += "}";
     } else if (fmt == Format::Csv) {
       line = std::to_string(ws_.recno()) + "," + (ws_.deleted() ? "*" : "");
-      for (const auto& v : values) line += "," + csvField(rq.text.show(v));
+      // UTF-8 whatever the locale, so a scheduled export reads as a typed one.
+      const TextCodec csvText(!rq.has("--raw"));
+      for (const auto& v : values) line += "," + csvField(csvText.show(v));
       line += "\r\n";
     } else {
       line = std::to_string(ws_.recno()) + "\t" + (ws_.deleted() ? "*" : " ");
@@ -323,6 +356,31 @@ class Tool {
   int doctor(const std::string& dir, const Request& rq);
   int reindex(const std::string& dir, const std::vector<std::string>& tables, const Request& rq);
 
+  // An index made for another table: its key cannot be worked out on the
+  // open table's records, or comes out at another length. Not damage.
+  std::optional<std::string> keyDoesNotFit(const std::string& ntx, const Expression& expr,
+                                           const NtxHeaderInfo& hdr) {
+    const std::string file = std::filesystem::path(stripExt(ntx, ".ntx")).filename().string() + ".ntx";
+    const std::string& text = hdr.expression;
+    FieldNames names(ws_);
+    ws_.goTop();  // the first record, or the blank one of an empty table
+    Value key;
+    try {
+      key = expr.eval(names);
+    } catch (const RtError& e) {
+      const bool bareName = !text.empty() && text.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+      if (bareName) return file + " is an index on " + text + ", a field " + ws_.alias() + " does not have";
+      return file + " is an index on " + text + ", which " + ws_.alias() + "'s fields do not give (" +
+             e.description + ")";
+    }
+    if (key.isChar() && key.str().size() != hdr.keySize)
+      return file + " holds keys of " + std::to_string(hdr.keySize) + " bytes, but " + text +
+             " gives " + std::to_string(key.str().size()) + " on " + ws_.alias() +
+             ": it is an index of another table";
+    return std::nullopt;
+  }
+
   int mark(const std::string& table, bool on) {
     auto f = openFile(tablePath(table), OpenAccess::ReadWrite);
     unsigned char b = 0;
@@ -339,6 +397,7 @@ class Tool {
   }
 
  private:
+  std::string command_;
   Settings settings_;
   ThrowingHandler errors_;
   SteadyClock clock_;
@@ -361,6 +420,10 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
       }
     }();
     openTable(table);
+    if (auto other = keyDoesNotFit(ntx, expr, hdr)) {
+      std::fprintf(stderr, "dbftool: %s\n", other->c_str());
+      return 1;
+    }
     const uint32_t count = ws_.recCount();
     std::vector<uint32_t> seen(size_t(count) + 1, 0);
     FieldNames names(ws_);
@@ -507,12 +570,13 @@ const std::vector<CommandDef>& commands() {
        "a table: fields, record and deleted counts, last update, first byte and\n"
        "mark, the index files of its folder that fit it; an index (.ntx): key\n"
        "expression, key length, unique flag, entries, update counter",
-       "A name ending in .ntx is an index; any other a table (.dbf added).\n"
+       "A name ending in .ntx is an index, one ending in .dbf a table; a name\n"
+       "without either is the table of that name, or else the index.\n"
        "Exit status 1 when an index's structure has faults (dbftool check).\n",
        1, 1, {},
        [](Tool& t, const Request& rq) {
          const std::string& name = rq.words[0];
-         if (hasExt(name, ".ntx")) return t.indexInfo(name, rq);
+         if (t.isIndexName(name)) return t.indexInfo(name, rq);
          return t.tableInfo(name, rq);
        }},
       {"dump", "TABLE [--index NTX] [--csv | --json]",
@@ -521,7 +585,9 @@ const std::vector<CommandDef>& commands() {
        "  --index NTX   in the order of this index\n"
        "  --csv         RFC 4180: comma-separated, quoted where needed, CRLF line\n"
        "                ends, a header row RECNO,DEL,fields; DEL is * when deleted\n"
-       "  --json        an array of objects {\"recno\", \"deleted\", FIELD: text}\n",
+       "  --json        an array of objects {\"recno\", \"deleted\", FIELD: text}\n"
+       "CSV and JSON are UTF-8 whatever the locale (JSON with --raw: bytes from\n"
+       "0x80 up as \\u0080-\\u00ff); CSV with --raw keeps the stored bytes.\n",
        1, 1, {{"--index", "NTX"}, {"--csv", ""}, {"--json", ""}},
        [](Tool& t, const Request& rq) {
          if (rq.has("--csv") && rq.has("--json")) throw Usage("--csv and --json exclude each other");
@@ -593,7 +659,11 @@ const std::vector<CommandDef>& commands() {
          unsigned seed = 1;
          if (auto v = rq.value("--items")) items = wholeNumber("--items", *v, 1, 10'000'000);
          if (auto v = rq.value("--seed")) seed = unsigned(wholeNumber("--seed", *v, 0, 4'294'967'295));
-         writeDemoShop(realFileSystem(), rq.words[0], items, seed);
+         try {
+           writeDemoShop(realFileSystem(), rq.words[0], items, seed);
+         } catch (const std::filesystem::filesystem_error& e) {
+           throw RtError("cannot make the folder " + rq.words[0] + ": " + e.code().message());
+         }
          return 0;
        }},
   };
@@ -646,6 +716,7 @@ Request parseRequest(const CommandDef& c, const std::vector<std::string>& a, boo
   if (rq.words.size() < c.minWords || rq.words.size() > c.maxWords)
     throw Usage(std::string(c.name) + " takes " + c.args);
   rq.text = TextCodec(utf8 && !rq.has("--raw"));
+  rq.command = c.name;
   return rq;
 }
 
@@ -689,7 +760,7 @@ int runDbftool(const std::vector<std::string>& a) {
     }
     static const bool utf8 = environmentIsUtf8();
     const Request rq = parseRequest(*c, a, utf8);
-    Tool t;
+    Tool t(cmd);
     return c->run(t, rq);
   } catch (const Usage& u) {
     std::fprintf(stderr, "dbftool: %s (try dbftool %s--help)\n", u.what(),
@@ -699,6 +770,9 @@ int runDbftool(const std::vector<std::string>& a) {
     std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
     // A damaged file is a failed check, like the faults check lists.
     return e.damagedFile ? 1 : 2;
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::fprintf(stderr, "dbftool: %s: %s\n", e.path1().c_str(), e.code().message().c_str());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dbftool: %s\n", e.what());
     return 2;

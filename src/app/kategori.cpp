@@ -2,9 +2,11 @@
 // terminal; --dry-run and --unattended for looking ahead and scheduled runs.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,17 +14,25 @@
 #include "app/standard_output.h"
 #include "app/version.h"
 #include "batch/kategori_dry_run.h"
+#include "batch/kategori_errors.h"
 #include "batch/kategori_job.h"
 #include "batch/kategori_options.h"
+#include "batch/kategori_wait_notice.h"
 #include "platform/runtime/error.h"
 
 namespace {
 
 void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 
-int inUse(const std::string& message) {
-  std::fprintf(stderr, "kategori: %s\n", message.c_str());
+int inUse(const std::string& message, const std::string& file) {
+  std::fputs(pos::kategoriInUseLine(message, file).c_str(), stderr);
   return 2;
+}
+
+std::string currentFolder() {
+  std::error_code ec;
+  const auto here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
 }
 
 int dryRun() {
@@ -43,7 +53,7 @@ int dryRun() {
     out(pos::formatChange(o));
   };
   auto result = pos::kategoriDryRun(rt->ctx, listener);
-  if (!result.completed) return inUse(result.inUseMessage);
+  if (!result.completed) return inUse(result.inUseMessage, result.inUseFile);
   std::printf("%ld of %ld items would change\n", changes, items);
   out(pos::formatCodeCounts(result.codeCounts));
   return 0;
@@ -57,7 +67,7 @@ int unattended(double maxWait) {
     std::fprintf(stderr, "kategori: %s\n", message.c_str());
   };
   auto result = pos::runKategori(rt->ctx, options);
-  if (!result.completed) return inUse(result.inUseMessage);
+  if (!result.completed) return inUse(result.inUseMessage, result.inUseFile);
   out(pos::formatChangedCount(result.changed, result.items));
   out(pos::formatCodeCounts(result.codeCounts));
   return 0;
@@ -89,11 +99,23 @@ int main(int argc, char** argv) try {
     case pos::KategoriMode::Invalid:
       std::fprintf(stderr, "kategori: %s (try kategori --help)\n", args.error.c_str());
       return 2;
+    default:
+      break;
+  }
+  if (!args.shop.empty() && chdir(args.shop.c_str()) != 0) {
+    std::fprintf(stderr, "kategori: --shop %s: cannot run there: %s\n", args.shop.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  // Errors that end the run say in one line what is wrong and what to do.
+  pos::setQuitMessage([folder = currentFolder(), writes = args.mode != pos::KategoriMode::DryRun](
+                          const pos::RtError& e) { return pos::kategoriErrorLine(e, folder, writes); });
+  switch (args.mode) {
     case pos::KategoriMode::DryRun:
       return dryRun();
     case pos::KategoriMode::Unattended:
       return unattended(args.maxWait);
-    case pos::KategoriMode::Interactive:
+    default:
       break;
   }
   // The job waits for keys on a 25x80 screen: without a terminal it would
@@ -102,7 +124,7 @@ int main(int argc, char** argv) try {
     std::fputs("kategori: needs a terminal for its screen and keys; for scheduled runs use "
                "kategori --unattended\n",
                stderr);
-    return 2;
+    return 1;
   }
   if (!terminalCanAddress()) {
     std::fputs("kategori: the job's 25x80 screen needs a terminal with cursor addressing; "
@@ -114,10 +136,11 @@ int main(int argc, char** argv) try {
   auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
   pos::KategoriOptions options;
   options.maxWait = args.maxWait;
+  options.onWaiting = pos::WaitNotice(*rt->ctx.screen);
   const auto result = pos::runKategori(rt->ctx, options);
   rt->shutdown();
   // A refused run is no success: the message the box showed, and status 2.
-  if (!result.completed) return inUse(result.inUseMessage);
+  if (!result.completed) return inUse(result.inUseMessage, result.inUseFile);
   return 0;
 } catch (const pos::RtError& e) {
   pos::quitWithError(e, {});

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "app/standard_output.h"
 #include "posconsole.h"
 #include "app/toko_console.h"
 #include "app/toko_settings.h"
@@ -34,7 +36,8 @@ int usage(const std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
+  pos::checkStandardOutputAtExit("toko");
   const std::vector<std::string> a(argv + 1, argv + argc);
   std::string shop = ".";
   for (size_t i = 0; i < a.size(); ++i) {
@@ -82,4 +85,12 @@ int main(int argc, char** argv) {
   rt->present();
   rt->shutdown();
   return 0;
+} catch (const std::exception& e) {
+  // Every failure the console foresees goes through its error handling;
+  // this is the rest, after the terminal is given back.
+  std::fprintf(stderr, "toko: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fputs("toko: unknown failure\n", stderr);
+  return 1;
 }

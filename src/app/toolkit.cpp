@@ -183,6 +183,11 @@ int main(int argc, char** argv) try {
       return 1;
     }
   }
+  // A routine that looks up a shop's tables, run without one.
+  ctx.tables->setErrorNoteFor([&ctx](const pos::RtError& e) -> std::string {
+    if (e.description != "Alias does not exist" || ctx.tables->anyUsed()) return {};
+    return "no shop is open: give --shop DIR";
+  });
   for (const auto& [name, value] : opts.sets) {
     ctx.vars.declarePublic(name);
     ctx.vars.assign(name, value);

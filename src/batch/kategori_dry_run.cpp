@@ -56,6 +56,7 @@ bool openReadOnly(Context& ctx, const DryRunListener& listener, DryRunResult& ou
   if (ws.netErr() || !ws.used()) {
     ws.closeAll();
     out.inUseMessage = inUseMessage;
+    out.inUseFile = std::string(table) + ".dbf";
     return false;
   }
   return true;

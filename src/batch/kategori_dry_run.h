@@ -24,6 +24,7 @@ struct CategoryOutcome {
 struct DryRunResult {
   bool completed = false;
   std::string inUseMessage;  // the job's message for a table held by another
+  std::string inUseFile;     // that table's file ("MASTPOS.dbf")
   std::map<std::string, long> codeCounts;
 };
 

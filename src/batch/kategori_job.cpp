@@ -15,10 +15,12 @@ constexpr double kOpenWait = 5;
 
 // Gives up the run when a table stays refused: nothing may stay open and no
 // item has been touched yet.
-KategoriOutcome refused(Context& ctx, const KategoriOptions& options, const char* message) {
+KategoriOutcome refused(Context& ctx, const KategoriOptions& options, const char* message,
+                        const char* table) {
   ctx.tables->closeAll();
   KategoriOutcome out;
   out.inUseMessage = message;
+  out.inUseFile = std::string(table) + ".dbf";
   if (!options.unattended) MESS(ctx, {message});
   return out;
 }
@@ -37,18 +39,21 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
   ctx.vars.assign("NO_LYR", 0);
 
   ws.select(1);
-  if (!NET_USE(ctx, "MASTPOS", false, kOpenWait)) return refused(ctx, options, kMasterBarangInUse);
+  if (!NET_USE(ctx, "MASTPOS", false, kOpenWait))
+    return refused(ctx, options, kMasterBarangInUse, "MASTPOS");
   ws.clearIndexes();
   ws.addIndex("MASTPOS1");
 
   ws.select(2);
-  if (!NET_USE(ctx, "PETAKOD", false, kOpenWait)) return refused(ctx, options, kMasterFileInUse);
+  if (!NET_USE(ctx, "PETAKOD", false, kOpenWait))
+    return refused(ctx, options, kMasterFileInUse, "PETAKOD");
   ws.createIndex("B", "BARCODE");
   ws.clearIndexes();
   ws.addIndex("B");
 
   ws.select(3);
-  if (!NET_USE(ctx, "GROUP", false, kOpenWait)) return refused(ctx, options, kMasterBarangInUse);
+  if (!NET_USE(ctx, "GROUP", false, kOpenWait))
+    return refused(ctx, options, kMasterBarangInUse, "GROUP");
   ws.clearIndexes();
   ws.addIndex("GROUP");
 

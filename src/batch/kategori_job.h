@@ -23,6 +23,9 @@ struct KategoriOptions {
   // record), and the job keeps waiting.
   double reportWaitAfter = 10;
   std::function<void(const std::string& message)> onLongWait = nullptr;
+  // Told each second of such a wait past reportWaitAfter, in a text that
+  // fits a screen row (the terminal's bottom row); an empty text once it ends.
+  std::function<void(const std::string& message)> onWaiting = nullptr;
   // More than 0: a record lock not had within this many seconds ends the run
   // (not completed, lockGivenUp), with what was written so far kept.
   double maxWait = 0;
@@ -31,6 +34,7 @@ struct KategoriOptions {
 struct KategoriOutcome {
   bool completed = false;
   std::string inUseMessage;                // a table that could not be opened, or the lock given up
+  std::string inUseFile;                   // that table's file ("MASTPOS.dbf"), when one was refused
   bool lockGivenUp = false;                // ended by maxWait
   std::map<std::string, long> codeCounts;  // items per resulting code, when completed
   long items = 0;                          // items of the second pass

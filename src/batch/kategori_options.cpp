@@ -39,10 +39,22 @@ KategoriArgs parseKategoriArgs(const std::vector<std::string>& args) {
       if (auto err = readSeconds(value, out.maxWait)) return {KategoriMode::Invalid, *err};
       maxWaitGiven = true;
       continue;
+    } else if (a == "--shop" || a.starts_with("--shop=")) {
+      if (a.size() > 6) {
+        out.shop = a.substr(7);
+      } else if (i + 1 < args.size()) {
+        out.shop = args[++i];
+      } else {
+        return {KategoriMode::Invalid, "--shop needs the shop's data folder"};
+      }
+      if (out.shop.empty()) return {KategoriMode::Invalid, "--shop needs the shop's data folder"};
+      continue;
     } else if (a == "--dry-run")
       m = KategoriMode::DryRun;
     else if (a == "--unattended")
       m = KategoriMode::Unattended;
+    else if (!a.starts_with("-"))
+      return {KategoriMode::Invalid, "unknown option \"" + a + "\"; a shop's folder is given as --shop " + a};
     else
       return {KategoriMode::Invalid, "unknown option \"" + a + "\""};
     if (out.mode != KategoriMode::Interactive && out.mode != m)
@@ -55,11 +67,11 @@ KategoriArgs parseKategoriArgs(const std::vector<std::string>& args) {
 }
 
 std::string kategoriHelp() {
-  return "Usage: kategori [--dry-run | --unattended] [--max-wait SECONDS]\n"
+  return "Usage: kategori [--dry-run | --unattended] [--max-wait SECONDS] [--shop DIR]\n"
          "       kategori --help | --version\n"
          "\n"
          "Recomputes the category code (M_VEND) of every item of MASTPOS in the\n"
-         "current folder, from the default 9999, the item's group (GROUP), the\n"
+         "shop's data folder, from the default 9999, the item's group (GROUP), the\n"
          "barcode assignments (PETAKOD, index B rebuilt) and the built-in name\n"
          "rules. Every change is made under a record lock, so other workstations\n"
          "can keep working on the same tables.\n"
@@ -75,6 +87,8 @@ std::string kategoriHelp() {
          "  --max-wait SECONDS\n"
          "                 give up a record lock not had within SECONDS: the run\n"
          "                 ends with status 2, what it wrote so far kept\n"
+         "  --shop DIR     the shop's data folder (the folder of MASTPOS.dbf);\n"
+         "                 without it the current folder\n"
          "  --help         this text\n"
          "  --version      the program's version\n"
          "\n"
@@ -84,7 +98,8 @@ std::string kategoriHelp() {
          "Exit status: 0 done; 2 a table in use by another program or a lock given\n"
          "up (\"... in used, please retry later...\"), also in the terminal; 1 any\n"
          "other error (on standard error), or no usable terminal; 128 + the signal\n"
-         "when SIGTERM, SIGHUP or SIGINT ended it (what was written stays whole).\n";
+         "when SIGTERM, SIGHUP or SIGINT ended it (what was written stays whole);\n"
+         "Ctrl+C is SIGINT, also at the start prompt, before anything is touched.\n";
 }
 
 std::string formatCodeCounts(const std::map<std::string, long>& counts) {

@@ -14,6 +14,7 @@ struct KategoriArgs {
   KategoriMode mode = KategoriMode::Interactive;
   std::string error;     // for Invalid
   double maxWait = 0;    // --max-wait SECONDS; 0 without limit
+  std::string shop = {}; // --shop DIR: the shop's data folder; empty for the current one
 };
 
 // Arguments after the program name.

@@ -9,6 +9,7 @@
 
 #include "batch/category_matcher.h"
 #include "batch/kategori_job.h"
+#include "platform/os/clock.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
@@ -31,24 +32,49 @@ class HeldIndexReads {
   Workspace& ws_;
 };
 
+// "waiting for record 1 of MASTPOS.dbf: another program holds its lock"
+std::string heldRecord(Workspace& ws) {
+  return "waiting for record " + std::to_string(ws.recno()) + " of " + ws.alias() +
+         ".dbf: another program holds its lock";
+}
+
+std::string secondsSoFar(double s) { return " (" + std::to_string(long(s)) + " s so far)"; }
+
+[[noreturn]] void giveUp(Workspace& ws, double maxWait) {
+  throw KategoriLockGivenUp{heldRecord(ws) + "; gave up after " + std::to_string(long(maxWait)) +
+                            " s"};
+}
+
 // REC_LOCK(0) as the job has always called it: attempts every half second
 // without limit. Only when the run asked to hear of long waits or to give
-// up is the wait cut in two: the first part, then a word about which record
-// it waits for, then the rest (without limit, or up to maxWait).
+// up is the wait cut up: the first part, then a word about which record it
+// waits for, then the rest (without limit, or up to maxWait); for the
+// terminal's notice the rest goes in steps of a second, each told.
 bool lockItem(Context& ctx, const KategoriOptions& o) {
-  if (!o.onLongWait && o.maxWait <= 0) return REC_LOCK(ctx, 0);
+  if (!o.onLongWait && !o.onWaiting && o.maxWait <= 0) return REC_LOCK(ctx, 0);
   const double first = o.maxWait > 0 ? std::min(o.reportWaitAfter, o.maxWait) : o.reportWaitAfter;
+  const int64_t startUs = ctx.clock->nowUs();
   if (REC_LOCK(ctx, first)) return true;
   Workspace& ws = *ctx.tables;
-  const std::string what = "record " + std::to_string(ws.recno()) + " of " + ws.alias() +
-                           " is locked by another program";
-  if (o.maxWait > 0 && o.maxWait <= first)
-    throw KategoriLockGivenUp{what + "; gave up after " + std::to_string(int(o.maxWait)) + " s"};
-  if (o.onLongWait)
-    o.onLongWait("waiting for " + what + " (" + std::to_string(int(first)) +
-                 " s so far); still waiting");
-  if (REC_LOCK(ctx, o.maxWait > 0 ? o.maxWait - first : 0)) return true;
-  throw KategoriLockGivenUp{what + "; gave up after " + std::to_string(int(o.maxWait)) + " s"};
+  if (o.maxWait > 0 && o.maxWait <= first) giveUp(ws, o.maxWait);
+  if (o.onLongWait) o.onLongWait(heldRecord(ws) + secondsSoFar(first));
+  if (!o.onWaiting) {
+    if (REC_LOCK(ctx, o.maxWait > 0 ? o.maxWait - first : 0)) return true;
+    giveUp(ws, o.maxWait);
+  }
+  struct Clear {
+    const KategoriOptions& o;
+    ~Clear() { o.onWaiting(std::string()); }
+  } clear{o};
+  for (;;) {
+    const double waited = double(ctx.clock->nowUs() - startUs) / 1e6;
+    if (o.maxWait > 0 && waited >= o.maxWait) giveUp(ws, o.maxWait);
+    // One screen row: the record, the table and the seconds so far.
+    o.onWaiting("Waiting for record " + std::to_string(ws.recno()) + " of " + ws.alias() +
+                ".dbf, locked by another program: " +
+                std::to_string(long(std::max(waited, first))) + " s");
+    if (REC_LOCK(ctx, 1)) return true;
+  }
 }
 
 std::string_view storedCode(KategoriPassState& st, uint32_t recno) {

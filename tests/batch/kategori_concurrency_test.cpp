@@ -13,6 +13,7 @@
 
 #include "batch/demo_shop.h"
 #include "batch/kategori_job.h"
+#include "batch/kategori_wait_notice.h"
 #include "expected_codes.h"
 #include "kategori_fixture.h"
 #include "platform/table/lock_layout.h"
@@ -234,11 +235,62 @@ TEST_F(KategoriNextToOthers, ALongLockWaitIsNamedOnceAndTheJobKeepsWaiting) {
   ASSERT_TRUE(outcome.completed);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].first, 10'000'000);
-  EXPECT_NE(said[0].second.find("record 2 of MASTPOS"), std::string::npos) << said[0].second;
-  EXPECT_NE(said[0].second.find("still waiting"), std::string::npos) << said[0].second;
+  EXPECT_EQ(said[0].second,
+            "waiting for record 2 of MASTPOS.dbf: another program holds its lock (10 s so far)");
   EXPECT_EQ(outcome.items, 2);
   EXPECT_EQ(outcome.changed, 2);
   EXPECT_EQ(table("MASTPOS").get(1, "M_VEND"), "9006");
+}
+
+// In the terminal: from 10 s on, the bottom row names the record each
+// second with the seconds so far; the row is put back once the lock is had.
+TEST_F(KategoriNextToOthers, ALongLockWaitStandsOnTheBottomRowUntilTheLockIsHad) {
+  writeShop({{"KAPAS", "G1", "8991111111111", "ABCD"}, {"TOPI BAYI", "G1", "8991111111128", "ABCD"}},
+            {{"G1", "SUSU"}}, {});
+  HookedKeys hooked(script);
+  Keyboard keyboard(hooked, clock);
+  ctx.keys = &keyboard;
+  LockHolder holder("MASTPOS.dbf", F_SETLK, off_t(locks::recordOffset(2)));
+  // 13 s held: 26 half-second waits.
+  hooked.onTimedWait = [&](int n) {
+    if (n == 26) holder.release();
+  };
+  std::vector<std::pair<int64_t, std::string>> shown;
+  KategoriOptions options{.unattended = true};
+  WaitNotice notice(screen);
+  options.onWaiting = [&](const std::string& m) {
+    notice(m);
+    shown.emplace_back(clock.nowUs(), screenRow(24));
+  };
+
+  const auto outcome = runKategori(ctx, options);
+
+  ASSERT_TRUE(outcome.completed);
+  ASSERT_EQ(shown.size(), 5u);  // 10, 11, 12 and 13 s, then put back
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(shown[size_t(i)].first, (10 + i) * 1'000'000);
+    std::string want = "Waiting for record 2 of MASTPOS.dbf, locked by another program: " +
+                       std::to_string(10 + i) + " s";
+    want.resize(80, ' ');
+    EXPECT_EQ(shown[size_t(i)].second, want);
+  }
+  EXPECT_EQ(shown[4].second, std::string(80, ' '));
+  EXPECT_EQ(outcome.changed, 2);
+}
+
+TEST_F(KategoriNextToOthers, TheNoticePutsTheRowAndTheCursorBack) {
+  screen.say(24, 0, "the row before", 0x1E);
+  screen.setCursor(1, 29);
+  const std::string before = screen.save(24, 0, 24, 79);
+  WaitNotice notice(screen);
+  notice("Waiting: 10 s");
+  notice("Waiting: 11 s");
+  EXPECT_EQ(screenRow(24).substr(0, 14), "Waiting: 11 s ");
+  EXPECT_EQ(screen.at(24, 0).attr, 0x70);
+  EXPECT_EQ(screen.row() * 100 + screen.col(), 129);
+  notice("");
+  EXPECT_EQ(screen.save(24, 0, 24, 79), before);
+  EXPECT_EQ(screen.row() * 100 + screen.col(), 129);
 }
 
 TEST_F(KategoriNextToOthers, AMaximumWaitGivesTheRunUpKeepingWhatItWrote) {
@@ -255,7 +307,7 @@ TEST_F(KategoriNextToOthers, AMaximumWaitGivesTheRunUpKeepingWhatItWrote) {
 
   EXPECT_FALSE(outcome.completed);
   EXPECT_TRUE(outcome.lockGivenUp);
-  EXPECT_NE(outcome.inUseMessage.find("record 1 of MASTPOS"), std::string::npos);
+  EXPECT_NE(outcome.inUseMessage.find("record 1 of MASTPOS.dbf"), std::string::npos);
   EXPECT_NE(outcome.inUseMessage.find("gave up after 15 s"), std::string::npos);
   EXPECT_EQ(said.size(), 1u);  // at 10 s, before giving up at 15
   EXPECT_EQ(clock.nowUs(), 15'000'000);

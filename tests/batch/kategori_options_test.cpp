@@ -22,6 +22,7 @@ TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
       {{"--dry-run", "--unattended"}, KategoriMode::Invalid, "exclude"},
       {{"--items"}, KategoriMode::Invalid, "--items"},
       {{"MASTPOS"}, KategoriMode::Invalid, "MASTPOS"},
+      {{"/srv/shop"}, KategoriMode::Invalid, "given as --shop /srv/shop"},
       {{"--version"}, KategoriMode::Version, ""},
       {{"--unattended", "--max-wait", "30"}, KategoriMode::Unattended, ""},
       {{"--max-wait=30"}, KategoriMode::Interactive, ""},
@@ -29,6 +30,10 @@ TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
       {{"--unattended", "--max-wait", "abc"}, KategoriMode::Invalid, "abc"},
       {{"--unattended", "--max-wait", "0"}, KategoriMode::Invalid, "1 to 86400"},
       {{"--dry-run", "--max-wait", "5"}, KategoriMode::Invalid, "--dry-run"},
+      {{"--shop", "/srv/shop", "--dry-run"}, KategoriMode::DryRun, ""},
+      {{"--unattended", "--shop=/srv/shop"}, KategoriMode::Unattended, ""},
+      {{"--shop"}, KategoriMode::Invalid, "--shop needs"},
+      {{"--shop="}, KategoriMode::Invalid, "--shop needs"},
   };
   for (const auto& c : cases) {
     const auto got = parseKategoriArgs(c.args);
@@ -37,7 +42,10 @@ TEST(KategoriOptions, EachWayToRunAndEveryMistake) {
   }
   const std::string help = kategoriHelp();
   EXPECT_EQ(parseKategoriArgs({"--unattended", "--max-wait", "30"}).maxWait, 30);
-  for (const char* opt : {"--dry-run", "--unattended", "--help", "--version", "--max-wait"})
+  EXPECT_EQ(parseKategoriArgs({"--shop", "/srv/shop"}).shop, "/srv/shop");
+  EXPECT_EQ(parseKategoriArgs({"--shop=/srv/shop"}).shop, "/srv/shop");
+  EXPECT_EQ(parseKategoriArgs({}).shop, "");
+  for (const char* opt : {"--dry-run", "--unattended", "--help", "--version", "--max-wait", "--shop"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 

@@ -56,18 +56,18 @@ row "unknown option" 2 'unknown option "--bogus"' "$kategori" --bogus
 row "max-wait not a number" 2 'not "abc"' "$kategori" --unattended --max-wait abc
 row "max-wait without a number" 2 "needs a number" "$kategori" --unattended --max-wait
 row "max-wait with the dry run" 2 "--dry-run locks no record" "$kategori" --dry-run --max-wait 5
-row "interactive without a terminal" 2 "kategori --unattended" "$kategori"
+row "interactive without a terminal" 1 "kategori --unattended" "$kategori"
 hold GROUP.dbf $open_mode 30
 row "unattended, GROUP held exclusively" 2 "Master barang in used, please retry later..." \
   "$kategori" --unattended
 release
 hold MASTPOS.dbf "$(record_lock 1)" 30
 row "unattended, a record held past --max-wait" 2 "gave up after 2 s" "$kategori" --unattended --max-wait 2
-row "   ... names the record it waited for" 2 "record 1 of MASTPOS is locked by another program" \
+row "   ... names the record it waited for" 2 "record 1 of MASTPOS.dbf: another program holds its lock" \
   "$kategori" --unattended --max-wait 1
-row "   ... and past 10 s says so once" 2 "(10 s so far); still waiting" \
+row "   ... and past 10 s says so once" 2 "(10 s so far)" \
   "$kategori" --unattended --max-wait 11
-[ "$(grep -c "still waiting" <<<"$out")" = 1 ] || { echo "FAIL: the long wait named $(grep -c "still waiting" <<<"$out") times"; fails=$((fails + 1)); }
+[ "$(grep -c "so far" <<<"$out")" = 1 ] || { echo "FAIL: the long wait named $(grep -c "so far" <<<"$out") times"; fails=$((fails + 1)); }
 # SIGTERM during the lock wait: the run ends at once, not at the next attempt.
 "$kategori" --unattended >/dev/null 2>&1 </dev/null &
 pid=$!
@@ -202,10 +202,13 @@ done
 hold GROUP.dbf $open_mode 60
 start_session "$work/shop" LANG=C.UTF-8 TERM=xterm-256color -- sh -c '"$0" 2>"$1"' "$kategori" "$work/err"
 wait_has "Master barang in used, please retry later..."
+screen_text | grep -q "held exclusively" && fail "refused interactive run: the box has more than its text"
 keys Enter
 status=$(wait_exit)
 [ "$status" = 2 ] || fail "refused interactive run: status $status"
 grep -q "Master barang in used" "$work/err" || fail "refused interactive run: nothing on standard error"
+grep -q "(GROUP.dbf is held exclusively by another program)" "$work/err" ||
+  fail "refused interactive run: the file is not named on standard error"
 end_session
 release
 cases=$((cases + 1))

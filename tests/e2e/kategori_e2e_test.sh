@@ -45,7 +45,8 @@ python3 "$here/kategori_expected.py" "$here/../../src/batch/category_rules.cpp" 
   "$work/before" "$work/shop" "$work/dump" || { echo "FAIL: codes or bytes"; exit 1; }
 "$dbftool" check PETAKOD B >/dev/null || { echo "FAIL: index B"; "$dbftool" check PETAKOD B; exit 1; }
 # A folder without the tables: the general error alert, Quit, status 1, the
-# error on standard error and the terminal given back.
+# terminal given back and then one line on standard error with the folder
+# and what to do.
 mkdir "$work/empty"
 start_session "$work/empty" LANG=C.UTF-8 TERM=xterm-256color -- \
   sh -c '"$0" 2>"$1"' "$kategori" "$work/empty.err"
@@ -56,13 +57,14 @@ status=$(wait_exit)
 [ "$status" = 1 ] || fail "alert Quit: exit status $status"
 screen_text | grep -q "Quit" && fail "alert left on the terminal"
 end_session
-grep -q "Error: File not found: MASTPOS.dbf" "$work/empty.err" || { echo "FAIL: no error on stderr"; exit 1; }
-grep -q "Called from MAIN" "$work/empty.err" || { echo "FAIL: no call chain on stderr"; exit 1; }
+[ "$(cat "$work/empty.err")" = "kategori: no MASTPOS.dbf in $work/empty: run it in the shop's data folder, or give --shop DIR" ] ||
+  { echo "FAIL: on stderr: $(cat "$work/empty.err")"; exit 1; }
 
-# Without a terminal the job refuses before it touches a file.
+# Without a terminal the job refuses before it touches a file: status 1,
+# not the status of a table in use, which a scheduler would retry.
 cp -r "$work/before" "$work/noterm"
 (cd "$work/noterm" && "$kategori" </dev/null >/dev/null 2>"$work/noterm.err")
-[ $? = 2 ] || { echo "FAIL: kategori without a terminal: status"; exit 1; }
+[ $? = 1 ] || { echo "FAIL: kategori without a terminal: status"; exit 1; }
 grep -q -- "--unattended" "$work/noterm.err" || { echo "FAIL: no hint at --unattended"; exit 1; }
 diff -r "$work/before" "$work/noterm" >/dev/null || { echo "FAIL: files changed without a terminal"; exit 1; }
 echo "kategori end-to-end: passed"

@@ -12,10 +12,14 @@ work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8  # the emulator itself is a UTF-8 terminal
 
-top="╒$(printf '═%.0s' $(seq 77))╕"
-bottom="╘$(printf '═%.0s' $(seq 77))╛"
-
+# Under a UTF-8 locale the frame is UTF-8; under LANG=C it is the terminal's
+# line-drawing set, whose cells tmux reads back as the VT100 letters.
 for locale in C C.UTF-8; do
+  if [ "$locale" = C ]; then
+    top="l$(printf 'q%.0s' $(seq 77))k" bottom="m$(printf 'q%.0s' $(seq 77))j" side="x" edge="lqqq"
+  else
+    top="╒$(printf '═%.0s' $(seq 77))╕" bottom="╘$(printf '═%.0s' $(seq 77))╛" side="│" edge="═"
+  fi
   for term in xterm-256color screen; do
     what="LANG=$locale TERM=$term"
     start_session "$work" LANG="$locale" LC_ALL="$locale" TERM="$term" -- \
@@ -29,11 +33,11 @@ for locale in C C.UTF-8; do
     [[ "$coloured" == *$'\e[5m\e[31mData sudah di backup.!'* ]] ||
       fail "$what: text not blinking red: $(cat -v <<<"$coloured")"
     r22=$(screen_row 22)
-    [ "${r22:0:1}${r22:78:1}" = "││" ] || fail "$what: side edges on row 22"
+    [ "${r22:0:1}${r22:78:1}" = "$side$side" ] || fail "$what: side edges on row 22"
     keys Enter
     wait_has "status=0"
     [ "$(screen_row 0)" = "before-the-toolkit" ] || fail "$what: earlier screen not back"
-    screen_text | grep -q "═" && fail "$what: frame left on the terminal"
+    screen_text | grep -q "$edge" && fail "$what: frame left on the terminal"
     end_session
 
     # F6 and Alt+F1 bound to the message box: it opens on top of the waiting one.

@@ -192,6 +192,20 @@ TEST(ErrorNote, IsAddedToEveryErrorWhileSet) {
   EXPECT_EQ(env.errors.last().find("items changed"), std::string::npos);
 }
 
+TEST(ErrorNote, ANoteForSomeErrorsOnly) {
+  TableEnv env;
+  env.ws->setErrorNoteFor([&](const RtError& e) -> std::string {
+    if (e.description != "Alias does not exist" || env.ws->anyUsed()) return {};
+    return "no shop is open";
+  });
+  env.errors.answerDefault = true;
+  env.ws->use(env.at("MISSING"));
+  EXPECT_EQ(env.errors.last().find("no shop is open"), std::string::npos) << env.errors.last();
+  EXPECT_THROW(env.ws->select("Mastpos"), RtError);  // no Default for it: the test's Quit
+  EXPECT_NE(env.errors.last().find("Alias does not exist\nno shop is open"), std::string::npos)
+      << env.errors.last();
+}
+
 }  // namespace
 }  // namespace pos
 

@@ -20,7 +20,13 @@ bool enterRaw(int fd) {
     if (tcgetattr(fd, &gSaved) != 0) return false;
     gRaw = gSaved;
     gRaw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    gRaw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    gRaw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+    // Ctrl+C stays the interrupt, whatever the program is doing; the other
+    // signal characters are keys.
+    gRaw.c_lflag |= ISIG;
+    gRaw.c_cc[VINTR] = 0x03;
+    gRaw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    gRaw.c_cc[VSUSP] = _POSIX_VDISABLE;
     gRaw.c_cflag &= ~(CSIZE | PARENB);
     gRaw.c_cflag |= CS8;
     gRaw.c_cc[VMIN] = 1;

@@ -3,9 +3,10 @@
 // process, kept in static storage, because the signal handlers of the
 // terminal renderer must be able to put it back.
 //
-// Raw input: no echo, no line editing, no signals from Ctrl+C, Ctrl+Z and Ctrl+Backslash
-// (they arrive as keys 3, 26, 28), no XON/XOFF flow control (Ctrl+S and
-// Ctrl+Q are keys too) and CR left as CR, so Enter reads as 13.
+// Raw input: no echo, no line editing, no XON/XOFF flow control (Ctrl+S and
+// Ctrl+Q are keys) and CR left as CR, so Enter reads as 13. Ctrl+C is
+// SIGINT, as outside the program, in every wait and during long work alike;
+// Ctrl+Z and Ctrl+Backslash send no signal and arrive as keys 26 and 28.
 namespace pos::tty {
 
 // Saves the mode of fd (the first time only) and switches it to raw input.

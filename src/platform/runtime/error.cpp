@@ -62,8 +62,28 @@ void runExitHooks() noexcept {
   h.running = false;
 }
 
+namespace {
+QuitMessage& quitMessage() {
+  static QuitMessage m;
+  return m;
+}
+}  // namespace
+
+void setQuitMessage(QuitMessage message) { quitMessage() = std::move(message); }
+
 void quitWithError(const RtError& e, const std::vector<std::string>& callChain) {
   runExitHooks();
+  std::string own;
+  try {
+    if (quitMessage()) own = quitMessage()(e);
+  } catch (...) {
+  }
+  if (!own.empty()) {
+    if (own.back() != '\n') own += '\n';
+    std::fwrite(own.data(), 1, own.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
   std::string msg = "Error: " + e.description;
   if (!e.operation.empty()) msg += "\nOperation: " + e.operation;
   if (!e.subject.empty()) msg += "\nFile or alias: " + e.subject;

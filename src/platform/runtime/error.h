@@ -45,6 +45,11 @@ class ErrorHandler {
 // (terminal restore, pending table writes) and exits with 1.
 [[noreturn]] void quitWithError(const RtError& e, const std::vector<std::string>& callChain);
 
+// A program that can say an error in its own words (one line with the
+// remedy) gives the text here; an empty result keeps the standard lines.
+using QuitMessage = std::function<std::string(const RtError&)>;
+void setQuitMessage(QuitMessage message);
+
 class QuitErrorHandler : public ErrorHandler {
  public:
   explicit QuitErrorHandler(std::function<std::vector<std::string>()> chain = {})

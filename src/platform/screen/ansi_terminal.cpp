@@ -23,7 +23,8 @@ namespace {
 // Alternate screen, no autowrap (so the bottom-right cell cannot scroll),
 // cleared. Leaving resets attributes, cursor shape and visibility first.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
-constexpr char kLeave[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// Leaving also selects the ordinary character set, in case a frame was cut.
+constexpr char kLeave[] = "\x1b[0m\x1b(B\x0f\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
 // State the signal handlers share with the terminal; only async-signal-safe
@@ -141,7 +142,11 @@ AnsiTerminal::AnsiTerminal(int outFd)
       }()) {}
 
 AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode)
-    : outFd_(outFd), sink_(std::make_unique<FdSink>(outFd)), writer_(*sink_, mode) {
+    : outFd_(outFd),
+      sink_(std::make_unique<FdSink>(outFd)),
+      glyphs_(glyphsForTerminal()),
+      writer_(*sink_, mode) {
+  if (glyphs_) writer_.setGlyphs(&*glyphs_);
   gOutFd = outFd_;
   gRedraw = 0;
   gStopped = 0;

@@ -19,6 +19,7 @@
 // onWake that calls serviceSignals(), so signals are handled while the
 // program waits for a key. One AnsiTerminal at a time.
 #include <memory>
+#include <optional>
 
 #include "platform/screen/ansi_writer.h"
 #include "platform/screen/screen.h"
@@ -58,6 +59,7 @@ class AnsiTerminal {
 
   int outFd_;
   std::unique_ptr<FdSink> sink_;
+  std::optional<GlyphTable> glyphs_;  // when the locale is not UTF-8
   AnsiWriter writer_;
   const Screen* last_ = nullptr;
   int exitHook_ = -1;

@@ -87,7 +87,16 @@ void AnsiWriter::putCell(Cell c) {
     out_ += sgr(c.attr, mode_, c.blink);
     attr_ = look;
   }
-  out_ += cp437::utf8(c.ch);
+  if (!glyphs_) {
+    out_ += cp437::utf8(c.ch);
+    return;
+  }
+  const bool alternate = glyphs_->alternate[c.ch];
+  if (alternate != inAlternate_) {
+    out_ += alternate ? glyphs_->enterAlternate : glyphs_->leaveAlternate;
+    inAlternate_ = alternate;
+  }
+  out_ += glyphs_->text[c.ch];
 }
 
 // Every changed run starts with an explicit move, so a glyph that some
@@ -100,6 +109,8 @@ void AnsiWriter::present(const Screen& screen) {
   if (cellsSame && cursorSame) return;
 
   out_.clear();
+  // A terminal whose alternate set must be named first (a G1 designation).
+  if (glyphs_ && !valid_) out_ += glyphs_->enableAlternate;
   if (!cellsSame) {
     for (int r = 0; r < Screen::kRows; ++r) {
       const Cell* row = cells + r * Screen::kCols;
@@ -122,6 +133,10 @@ void AnsiWriter::present(const Screen& screen) {
     }
     std::copy(cells, cells + last_.size(), last_.begin());
     valid_ = true;
+  }
+  if (inAlternate_) {
+    out_ += glyphs_->leaveAlternate;
+    inAlternate_ = false;
   }
   putCursor(screen);
   sink_.write(out_);

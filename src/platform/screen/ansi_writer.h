@@ -1,14 +1,15 @@
 #pragma once
 // Presents the screen model to an xterm-compatible terminal as bytes: code
-// page 437 glyphs as UTF-8, colours as SGR, explicit cursor moves. It writes
-// whatever the locale says, so the bytes are the same under LANG=C, and
-// tests can capture them through a ByteSink.
+// page 437 glyphs as UTF-8 (or, given a GlyphTable, as the terminal's
+// alternate character set and ASCII), colours as SGR, explicit cursor moves.
+// Tests capture the bytes through a ByteSink.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/screen/screen.h"
+#include "platform/screen/terminal_glyphs.h"
 
 namespace pos {
 
@@ -42,6 +43,12 @@ class AnsiWriter {
   void invalidate();
 
   ColorMode mode() const { return mode_; }
+  // Glyphs for a terminal that does not take UTF-8; null for UTF-8. The
+  // table must outlive the writer. Every frame ends outside the alternate set.
+  void setGlyphs(const GlyphTable* glyphs) {
+    glyphs_ = glyphs;
+    invalidate();
+  }
   // The SGR sequence that selects a cell attribute, starting from a reset.
   static std::string sgr(uint8_t attr, ColorMode mode, bool blink = false);
 
@@ -57,6 +64,8 @@ class AnsiWriter {
   bool valid_ = false;  // last_ is what the terminal shows
   int attr_ = -1;  // the terminal's current attribute (+0x100 blinking), -1 unknown
   int lastRow_ = -1, lastCol_ = -1, lastShape_ = -1;
+  const GlyphTable* glyphs_ = nullptr;
+  bool inAlternate_ = false;
 };
 
 }  // namespace pos

@@ -63,7 +63,7 @@ Workspace::~Workspace() {
 }
 
 ErrorChoice Workspace::NotingErrors::decide(const RtError& e) {
-  std::string line = note ? note() : std::string();
+  std::string line = note ? note(e) : std::string();
   if (line.empty()) return to.decide(e);
   RtError noted = e;
   noted.description += "\n" + line;
@@ -140,6 +140,11 @@ void Workspace::use(std::string_view name, std::optional<OpenMode> mode, bool re
 }
 
 bool Workspace::used() const { return cur().used(); }
+bool Workspace::anyUsed() const {
+  for (int i = 1; i <= kMaxAreas; ++i)
+    if (areas_[i]->used()) return true;
+  return false;
+}
 std::string Workspace::alias() const { return cur().alias(); }
 
 void Workspace::close() {

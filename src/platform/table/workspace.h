@@ -60,6 +60,7 @@ class Workspace {
   void use(std::string_view name, std::optional<OpenMode> mode = std::nullopt,
            bool readOnly = false);
   bool used() const;
+  bool anyUsed() const;  // a table is open in some area
   std::string alias() const;
   void close();
   void closeAll();
@@ -130,7 +131,14 @@ class Workspace {
 
   // A line added to every error's description while set (empty: none), for
   // a caller whose state the user needs to know when it is stopped.
-  void setErrorNote(std::function<std::string()> note) { errors_.note = std::move(note); }
+  void setErrorNote(std::function<std::string()> note) {
+    errors_.note = note ? [n = std::move(note)](const RtError&) { return n(); }
+                        : std::function<std::string(const RtError&)>();
+  }
+  // A note for some errors only: empty for the others.
+  void setErrorNoteFor(std::function<std::string(const RtError&)> note) {
+    errors_.note = std::move(note);
+  }
 
   // Evaluates an expression with the current area's fields (alias-> others).
   Value eval(std::string_view expression);
@@ -162,7 +170,7 @@ class Workspace {
     explicit NotingErrors(ErrorHandler& to) : to(to) {}
     ErrorChoice decide(const RtError& e) override;
     ErrorHandler& to;
-    std::function<std::string()> note;
+    std::function<std::string(const RtError&)> note;
   };
   FileSystem& fs_;
   Settings& settings_;
