@@ -32,7 +32,7 @@ void onPngError(png_structp png, png_const_charp msg) {
 void onPngWarning(png_structp, png_const_charp) {}
 
 // A device or pipe as it is; a file made new, never through a link.
-FILE* openTarget(const std::string& target, bool direct) {
+[[gnu::noinline]] FILE* openTarget(const std::string& target, bool direct) {
   const int fd = ::open(target.c_str(),
                         direct ? O_WRONLY | O_NOCTTY | O_CLOEXEC
                                : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
