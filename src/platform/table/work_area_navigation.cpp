@@ -213,6 +213,23 @@ bool WorkArea::seek(const Value& key) {
   return false;
 }
 
+std::optional<uint32_t> WorkArea::lookUp(const Value& key) {
+  requireUsed("seek");
+  AreaIndex* idx = controlling();
+  if (!idx) throw RtError("No controlling index in " + alias_, "seek", alias_, false, true);
+  if (filter_) throw RtError("A look-up needs an area without a filter: " + alias_, "seek", alias_);
+  const std::string s = idx->searchBytes(key);
+  auto e = idx->ntx().seek(s);
+  if (!e || e->key.compare(0, s.size(), s) != 0) return std::nullopt;
+  if (e->recno == 0 || (e->recno > table_->count() && e->recno > table_->refreshCount())) {
+    throw RtError::damaged("Index file damaged: " + idx->path() + ": entry for record " +
+                               std::to_string(e->recno) + " beyond the table's " +
+                               std::to_string(table_->count()) + " records",
+                           "read index", idx->path());
+  }
+  return e->recno;
+}
+
 uint32_t WorkArea::recCount() { return table_ ? table_->refreshCount() : 0; }
 
 void WorkArea::setFilter(std::string_view condition) {
