@@ -1,7 +1,9 @@
 // The file calls each common operation may make on a shared table.
 #include <gtest/gtest.h>
 
+#include "platform/table/bulk_records.h"
 #include "platform/table/lock_layout.h"
+#include "platform/table/work_area.h"
 #include "support/counting_file_system.h"
 #include "dbf_fixture.h"
 #include "table_test_support.h"
@@ -149,6 +151,44 @@ namespace {
 
 // Durable when done: writing all and closing flush every file this
 // workstation changed, once, and leave the others alone.
+// Fields of all records in one read after the count; a look-up in the
+// index that reads no record and leaves the position alone.
+TEST_F(CallBudget, BulkCopyAndLookUp) {
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.addIndex(dir / "TCODE");
+  ws.go(7);
+  BulkRecords copy;
+  DbfTable& table = *ws.area(ws.current())->table();
+  EXPECT_EQ(measure([&] { copy.read(table, {"qty", "CODE"}); }), (Calls{{"read", 2}}));
+  ASSERT_EQ(copy.count(), 200u);
+  EXPECT_FALSE(copy.holds(0));
+  EXPECT_FALSE(copy.holds(201));
+  EXPECT_EQ(copy.field(5, 1).str(), "4996  ");
+  EXPECT_EQ(copy.field(200, 0).num(), 199);
+  EXPECT_TRUE(copy.same(5, 1, Value("4996")));  // padded as a write would pad it
+  EXPECT_FALSE(copy.same(5, 1, Value("4995")));
+  EXPECT_TRUE(copy.same(5, 0, Value(4.0)));
+  EXPECT_THROW(copy.read(table, {"CODE", "NOPE"}), RtError);
+
+  // Only the records counted when it was read.
+  ws.append();
+  ws.unlock();
+  EXPECT_FALSE(copy.holds(201));
+  copy.read(table, {"CODE"});
+  EXPECT_TRUE(copy.holds(201));
+
+  ws.go(7);
+  std::optional<uint32_t> found;
+  const Calls calls = measure([&] { found = ws.area(ws.current())->lookUp(Value("4990")); });
+  EXPECT_EQ(found, std::optional<uint32_t>(11));
+  for (const auto& c : fs.calls) EXPECT_FALSE(c.path.ends_with("T.dbf")) << c.op;
+  EXPECT_EQ(calls.count("write"), 0u);
+  EXPECT_EQ(ws.recno(), 7u);
+  EXPECT_EQ(ws.area(ws.current())->lookUp(Value("9")), std::nullopt);
+  ws.seek(Value("4990"));
+  EXPECT_EQ(ws.recno(), 11u);
+}
+
 TEST_F(CallBudget, CommitAndCloseSyncEachChangedFileOnce) {
   ws.createIndex(dir / "TCODE", "CODE");
   ws.createIndex(dir / "TQTY", "QTY");
