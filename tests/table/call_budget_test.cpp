@@ -1,6 +1,8 @@
 // The file calls each common operation may make on a shared table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/table/bulk_records.h"
 #include "platform/table/lock_layout.h"
 #include "platform/table/work_area.h"
@@ -187,6 +189,28 @@ TEST_F(CallBudget, BulkCopyAndLookUp) {
   EXPECT_EQ(ws.area(ws.current())->lookUp(Value("9")), std::nullopt);
   ws.seek(Value("4990"));
   EXPECT_EQ(ws.recno(), 11u);
+}
+
+// A skip over records the filter hides waits for nothing between them:
+// the index lock is taken once for the run and let go at its end; a run
+// right after it takes it once again, however long the pause after a whole
+// hold may be.
+TEST_F(CallBudget, ARunOfHiddenRecordsLocksTheIndexOnce) {
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.addIndex(dir / "TCODE");
+  ws.indexReadHolds().setTimes(std::chrono::hours(1), std::chrono::hours(1));
+  ws.setFilter("QTY = 0 .OR. QTY = 100 .OR. QTY = 199");
+  ws.goTop();
+  ASSERT_EQ(ws.field("QTY").num(), 199);
+  for (int qty : {100, 0}) {
+    const Calls calls = measure([&] { ws.skip(1); });
+    ASSERT_EQ(ws.field("QTY").num(), qty);
+    // The step to the next entry, then the run of 99 hidden records.
+    EXPECT_EQ(calls.at("lockWait"), 2) << qty;
+    EXPECT_EQ(calls.at("unlock"), 2) << qty;
+    EXPECT_EQ(calls.count("tryLock"), 0u) << qty;
+    EXPECT_FALSE(ws.indexReadHolds().anyHeld());
+  }
 }
 
 TEST_F(CallBudget, CommitAndCloseSyncEachChangedFileOnce) {
