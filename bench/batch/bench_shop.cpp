@@ -137,7 +137,12 @@ void resetShop(long items) {
 
 JobRun runJob(long items) { return runJobIn(shopFolder(items), items); }
 
-JobRun runJobIn(const std::string& dir, long items) {
+namespace {
+
+// The job's context over the counted real file system in `dir`; `body`
+// runs there and returns the seconds it measured itself (0: the whole call).
+template <class Body>
+JobRun runInShop(const std::string& dir, long items, Body body) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   JobRun run;
@@ -158,17 +163,67 @@ JobRun runJobIn(const std::string& dir, long items) {
     ctx.fs = &fs;
     CountingFile::recordLocks = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    const auto outcome = runKategori(ctx, {.unattended = true});
+    run.seconds = body(ctx, fs, run);
     ws.closeAll();
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (!outcome.completed) throw std::runtime_error(outcome.inUseMessage);
-    run.calls = fs.counts;
+    if (run.seconds == 0)
+      run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (run.calls.total() == 0) run.calls = fs.counts;
     run.recordLocks = CountingFile::recordLocks;
     run.items = items;
-    run.codeCounts = outcome.codeCounts;
   }
   std::filesystem::current_path(old);
   return run;
+}
+
+}  // namespace
+
+JobRun runJobIn(const std::string& dir, long items) {
+  return runInShop(dir, items, [](Context& ctx, CountingFs&, JobRun& run) {
+    const auto outcome = runKategori(ctx, {.unattended = true});
+    if (!outcome.completed) throw std::runtime_error(outcome.inUseMessage);
+    run.codeCounts = outcome.codeCounts;
+    return 0.0;
+  });
+}
+
+JobRun runPasses(long items) {
+  return runInShop(shopFolder(items), items, [](Context& ctx, CountingFs& fs, JobRun& run) {
+    // The job's opening, as runKategori does it.
+    Workspace& ws = *ctx.tables;
+    ctx.settings.defaultOpenMode = OpenMode::Shared;
+    ws.select(1);
+    ws.use("MASTPOS");
+    ws.clearIndexes();
+    ws.addIndex("MASTPOS1");
+    ws.select(2);
+    ws.use("PETAKOD");
+    ws.createIndex("B", "BARCODE");
+    ws.clearIndexes();
+    ws.addIndex("B");
+    ws.select(3);
+    ws.use("GROUP");
+    ws.clearIndexes();
+    ws.addIndex("GROUP");
+    ws.select(1);
+    ws.verifyIndexes();
+    ws.select(3);
+    ws.verifyIndexes();
+    const CallCounts before = fs.counts;
+    const auto t0 = std::chrono::steady_clock::now();
+    KategoriOptions options{.unattended = true};
+    KategoriPassState state(options);
+    kategoriPassOne(ctx, state);
+    kategoriPassTwo(ctx, state);
+    ws.commitAll();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const CallCounts& now = fs.counts;
+    run.calls = {now.lock - before.lock,         now.unlock - before.unlock,
+                 now.read - before.read,         now.write - before.write,
+                 now.lockWait - before.lockWait, now.size - before.size,
+                 now.other - before.other};
+    run.codeCounts = std::move(state.codeCounts);
+    return s;
+  });
 }
 
 const JobRun& jobProfile(long items) {

@@ -58,6 +58,11 @@ JobRun runJob(long items);
 // through another file system).
 JobRun runJobIn(const std::string& dir, long items);
 
+// The job's two passes alone, timed from the point where the job's
+// tables are open and its indexes built and checked (seconds and calls of
+// the passes only).
+JobRun runPasses(long items);
+
 // What the job does on a shop, from one run: kept for the other benchmarks.
 const JobRun& jobProfile(long items);
 

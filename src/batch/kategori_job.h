@@ -50,7 +50,9 @@ struct KategoriPassState {
   size_t width = 0;
   std::map<std::string, long> codeCounts;
   long items = 0, changed = 0;
-  long reached = 0;  // items pass one has written, for the note when the job is stopped
+  // Items pass one has come to (written, or found with their code), for the
+  // note when the job is stopped.
+  long reached = 0;
 };
 
 // The whole job; leaves the tables open (the program's end closes them).

@@ -1,8 +1,11 @@
-// The two passes of the category job. Every write of M_VEND is preceded by
-// its own REC_LOCK(0), even when the item is locked already: each lock writes
-// what is pending, and a lock taken anew reads the record again, so no write
-// rests on a copy that another workstation has changed meanwhile. An item
-// still held needs no new read: nobody else can have written it.
+// The two passes of the category job. Each pass reads the fields it decides
+// on for all items at once (a few large reads) and walks MASTPOS1 in index
+// order. An item whose copy already holds the code the pass gives it is left
+// alone; any other item is locked, which reads it again, the code is decided
+// anew on the record as the lock read it, and the record is written (when
+// the code differs) and released: lock, read, write, unlock. So a value
+// changed by another workstation after the copy was made is never written
+// back, and a code is never decided on values older than the lock.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "batch/kategori_job.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/interrupt.h"
+#include "platform/table/bulk_records.h"
+#include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
 
@@ -90,31 +95,73 @@ void keepOldCode(KategoriPassState& st, uint32_t recno, const std::string& code)
   st.oldCodes.replace(at, st.width, code.substr(0, st.width));
 }
 
+// A code table consulted through its index: the record number from the
+// index pages (cached while the index lock is held and the index is
+// unchanged), the value from a copy read at the start of the pass, or from
+// the record itself when it was added since.
+class CodeLookup {
+ public:
+  CodeLookup(Workspace& ws, int area, std::string_view field)
+      : area_(*ws.area(area)), field_(field) {
+    copy_.read(*area_.table(), {field_});
+  }
+  std::optional<Value> find(const Value& key) {
+    const auto recno = area_.lookUp(key);
+    if (!recno) return std::nullopt;
+    if (copy_.holds(*recno)) return copy_.field(*recno, 0);
+    area_.go(*recno);
+    return area_.field(field_);
+  }
+
+ private:
+  WorkArea& area_;
+  std::string_view field_;
+  BulkRecords copy_;
+};
+
+// Pass 1: the default, or the group rule's code when the item's group is
+// one the rule names.
+Value passOneCode(CodeLookup& groups, const Value& group) {
+  const auto name = groups.find(group);
+  const bool matches = name && CategoryMatcher::standard().groupMatches(name->str());
+  return Value(matches ? kGroupRuleCode : kDefaultCode);
+}
+
+// Pass 2: the barcode's assignment, then every item rule that holds, in
+// order: the last one that holds gives the code; without either the code
+// stays.
+Value passTwoCode(CodeLookup& assignments, std::vector<const ItemRule*>& matched,
+                  const Value& code, const Value& barcode, const std::string& name) {
+  // The barcode as stored, trailing blanks included; the seek cuts it to the key length.
+  CategoryMatcher::standard().matchItem(name, barcode.str(), matched);
+  if (!matched.empty()) return Value(matched.back()->code);
+  if (auto kode = assignments.find(barcode)) return *kode;
+  return code;
+}
+
 }  // namespace
 
 void kategoriPassOne(Context& ctx, KategoriPassState& state) {
   Workspace& ws = *ctx.tables;
-  const CategoryMatcher& rules = CategoryMatcher::standard();
   const KategoriOptions& o = state.options;
-  HeldIndexReads held(ws);
+  enum { kGroup, kVend };
   ws.select(kItems);
+  BulkRecords items;
+  items.read(*ws.area(kItems)->table(), {"M_GROUP", "M_VEND"});
+  CodeLookup groups(ws, kGroups, "G_NAMA");
+  HeldIndexReads held(ws);
   ws.goTop();
   while (!ws.eof()) {
-    const bool locked = lockItem(ctx, o);
-    keepOldCode(state, ws.recno(), ws.field("M_VEND").str());  // as the lock read it
-    if (locked) ws.setField("M_VEND", Value(kDefaultCode));
-    ++state.reached;
-    const Value group = ws.field("M_GROUP");
-    ws.select(kGroups);
-    ws.seek(group);
-    if (ws.found() && rules.groupMatches(ws.field("G_NAMA").str())) {
-      ws.select(kItems);
-      if (lockItem(ctx, o)) ws.setField("M_VEND", Value(kGroupRuleCode));
+    const uint32_t r = ws.recno();
+    ++state.reached;  // counted before its write: one that fails may have gone through
+    if (items.holds(r) && items.same(r, kVend, passOneCode(groups, items.field(r, kGroup)))) {
+      keepOldCode(state, r, items.field(r, kVend).str());
+    } else {
+      const bool locked = lockItem(ctx, o);
+      keepOldCode(state, r, ws.field("M_VEND").str());  // as the lock read it
+      if (locked) ws.setField("M_VEND", passOneCode(groups, ws.field("M_GROUP")));
+      ws.unlock();
     }
-    // Releases whichever area is current: when the group did not match that
-    // is GROUP, so the item's lock stays until the next item is locked.
-    ws.unlock();
-    ws.select(kItems);
     workTick();  // between items: a quit signal ends the job here, nothing pending
     ws.skip();
   }
@@ -122,47 +169,33 @@ void kategoriPassOne(Context& ctx, KategoriPassState& state) {
 
 void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
   Workspace& ws = *ctx.tables;
-  const CategoryMatcher& rules = CategoryMatcher::standard();
   const KategoriOptions& o = state.options;
+  enum { kUrt, kNama, kVend };
   std::vector<const ItemRule*> matched;
-  HeldIndexReads held(ws);
   ws.select(kItems);
+  BulkRecords items;
+  items.read(*ws.area(kItems)->table(), {"M_URT", "M_NAMA", "M_VEND"});
+  CodeLookup assignments(ws, kAssignments, "KODE");
+  HeldIndexReads held(ws);
   ws.goTop();
   while (!ws.eof()) {
-    // As stored, trailing blanks included; the seek cuts it to the key length.
-    const Value barcodeKey = ws.field("M_URT");
-    ws.select(kAssignments);
-    ws.seek(barcodeKey);
-    if (ws.found()) {
-      const Value kode = ws.field("KODE");
-      ws.select(kItems);
-      if (lockItem(ctx, o)) ws.setField("M_VEND", kode);
+    const uint32_t r = ws.recno();
+    std::string code;
+    if (items.holds(r) &&
+        items.same(r, kVend,
+                   passTwoCode(assignments, matched, items.field(r, kVend), items.field(r, kUrt),
+                               items.field(r, kNama).str()))) {
+      code = items.field(r, kVend).str();
+    } else {
+      if (lockItem(ctx, o))
+        ws.setField("M_VEND", passTwoCode(assignments, matched, ws.field("M_VEND"),
+                                          ws.field("M_URT"), ws.field("M_NAMA").str()));
+      code = ws.field("M_VEND").str();
       ws.unlock();
     }
-    ws.select(kItems);
-    // Each rule is tested on the record as it stands when its turn comes: a
-    // lock taken anew reads the record again, so when the name or barcode
-    // changed meanwhile, the rules after it are tested on the new values.
-    std::string name = ws.field("M_NAMA").str(), barcode = ws.field("M_URT").str();
-    rules.matchItem(name, barcode, matched);
-    for (size_t i = 0; i < matched.size(); ++i) {
-      const ItemRule& rule = *matched[i];
-      if (!lockItem(ctx, o)) continue;
-      ws.setField("M_VEND", Value(rule.code));
-      std::string nowName = ws.field("M_NAMA").str(), nowBarcode = ws.field("M_URT").str();
-      if (nowName == name && nowBarcode == barcode) continue;
-      name = std::move(nowName);
-      barcode = std::move(nowBarcode);
-      rules.matchItem(name, barcode, matched);
-      std::erase_if(matched, [&](const ItemRule* r) { return r->number <= rule.number; });
-      i = size_t(-1);  // from the first of the remaining matches
-    }
-    const std::string code = ws.field("M_VEND").str();
     ++state.codeCounts[code];
     ++state.items;
-    if (storedCode(state, ws.recno()) != std::string_view(code).substr(0, state.width))
-      ++state.changed;
-    ws.unlock();
+    if (storedCode(state, r) != std::string_view(code).substr(0, state.width)) ++state.changed;
     workTick();
     ws.skip();
   }

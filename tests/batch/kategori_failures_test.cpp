@@ -119,8 +119,8 @@ TEST_F(KategoriTrouble, AnErrorDuringThePassesSaysHowManyItemsWereChanged) {
   fs.beforeChange = nullptr;
   ASSERT_EQ(errors.seen.size(), 1u);
   const std::string& d = errors.seen[0].description;
-  // Item 1 is written twice (default, group), item 2 has its default when
-  // the third write fails.
+  // The open clears the table's mark; then one write an item: item 1 has
+  // its group's code when item 2's write fails (it may have gone through).
   EXPECT_NE(d.find("No space left on device\n2 items already have a provisional code"),
             std::string::npos)
       << d;

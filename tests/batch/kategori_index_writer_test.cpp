@@ -112,6 +112,11 @@ class KategoriIndexWriters : public KategoriFixture {
       w.setField("M_NAMA", Value("ZZ GHOST"));
       w.setField("M_URT", Value("GHOST" + std::to_string(1000 + g)));
     }
+    // No item has a code of pass 1, so that pass 1 locks each item it meets.
+    for (uint32_t r = 1; r <= uint32_t(items); ++r) {
+      w.go(r);
+      w.setField("M_VEND", Value("????"));
+    }
     w.use("PETAKOD");
     for (int g = 0; g < kGhosts; ++g) {
       w.append();
@@ -122,12 +127,15 @@ class KategoriIndexWriters : public KategoriFixture {
     firstGhost = uint32_t(items) + 1;
   }
 
-  // Record numbers locked in pass 1 (between the two key waits, up to the
-  // first call on index B), with how often each was locked.
+  // Record numbers locked in pass 1 (after the start key, up to pass 2's
+  // copy of the items, which begins with the second read of their count),
+  // with how often each was locked.
   std::map<uint32_t, int> passOneLocks(size_t from, size_t to) const {
     std::map<uint32_t, int> out;
-    for (size_t i = from; i < to && !fs.calls[i].path.ends_with("B.ntx"); ++i) {
+    for (size_t i = from, counts = 0; i < to; ++i) {
       const FsCall& c = fs.calls[i];
+      if (c.path.ends_with("MASTPOS.dbf") && c.op == "read" && c.offset == 4 && ++counts == 2)
+        break;
       if (c.op == "lock" && c.ok && c.path.ends_with("MASTPOS.dbf") && c.offset > locks::kBase &&
           c.length == locks::kRecordLength)
         ++out[uint32_t(c.offset - locks::kBase)];

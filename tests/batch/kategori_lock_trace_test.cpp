@@ -1,12 +1,11 @@
 // The lock protocol of the category job, read from the file seam: which
-// record is locked, written and released when. Other workstations see
-// exactly this, so it must follow the job step by step: every step that
-// writes holds the item's lock and puts the previous step's change into the
-// file; a step on an item the job still holds keeps its lock (no release,
-// no gap for another workstation, no re-read of what cannot have changed);
-// releases only where the job releases.
+// record is locked, read, written and released when. Other workstations see
+// exactly this: an item that a pass changes is locked, read again, written
+// once and released before the walk moves on; an item the pass leaves as
+// it is, is neither locked nor read on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -70,16 +69,19 @@ class KategoriLockTrace : public KategoriFixture {
       if (keep.find(e.op[0]) != std::string::npos) s += e.op[0];
     return s;
   }
-  // Position of the first event matching, from index `start`; npos if none.
-  static size_t find(const std::vector<Event>& ev, const std::string& op, uint32_t recno,
-                     size_t start = 0) {
-    for (size_t i = start; i < ev.size(); ++i)
-      if (ev[i].op == op && ev[i].recno == recno) return i;
-    return std::string::npos;
+  // Where pass 2 begins: its copy of the items starts with the second read
+  // of MASTPOS's record count after the start key.
+  size_t passTwoStart(size_t from, size_t to) const {
+    for (int seen = 0; from < to; ++from) {
+      const FsCall& c = fs.calls[from];
+      if (c.path.ends_with("MASTPOS.dbf") && c.op == "read" && c.offset == 4 && ++seen == 2)
+        return from;
+    }
+    return to;
   }
 };
 
-TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobDoes) {
+TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMovesOn) {
   // Item codes run backwards, so MASTPOS1 visits records 4, 3, 2, 1.
   writeShop({{"KAPAS BULAT", "G2", "8991111111111", "ABCD"},
              {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},
@@ -96,60 +98,41 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
   script.type(13);
   MAIN(ctx);
   ASSERT_EQ(marks.size(), 2u);
-  size_t pass2 = marks[0];
-  while (pass2 < marks[1] && !(fs.calls[pass2].path.ends_with("B.ntx"))) ++pass2;
+  const size_t pass2 = passTwoStart(marks[0], marks[1]);
   const auto one = events(marks[0], pass2);
   const auto two = events(pass2, marks[1]);
 
-  // Pass 1: the default, and the group rule's write.
-  for (uint32_t r : {1u, 3u, 4u}) EXPECT_EQ(count(of(one, r), "lock"), 1u) << "record " << r;
-  // Locked and read (the step to it reads nothing: the lock reads it);
-  // 9999 is written by the group rule's lock, which keeps the lock; 9006 is
-  // written and released by the release in area 1.
-  EXPECT_EQ(ops(of(one, 2), "rlwu"), "lrwwu");
-
-  // An item whose group did not match is still locked when the job has
-  // moved on to the next item; it is released by the next item's lock.
-  for (auto [item, next] : {std::pair{4u, 3u}, {3u, 2u}}) {
-    const size_t locked = find(one, "lock", item);
-    const size_t movedOn = find(one, "index", 0, locked);
-    const size_t released = find(one, "unlock", item, locked);
-    ASSERT_NE(released, std::string::npos) << "record " << item;
-    EXPECT_LT(movedOn, released) << "record " << item << " released before moving on";
-    EXPECT_EQ(one[released + 1].op, "lock");
-    EXPECT_EQ(one[released + 1].recno, next);
-  }
-  // The matched item releases its own lock before moving on.
-  {
-    const auto mine = of(one, 2);
-    const size_t released = find(one, "unlock", 2, find(one, "lock", 2));
-    EXPECT_EQ(one[released].call, mine.back().call);
-    EXPECT_LT(released, find(one, "lock", 1, released));
-    EXPECT_EQ(one[released + 1].op, "index") << "moved on before the release";
-  }
-  // The last item keeps its lock into pass 2, until the first lock there.
-  EXPECT_EQ(find(one, "unlock", 1), std::string::npos);
-  ASSERT_FALSE(two.empty());
-  EXPECT_EQ(two[0].op, "unlock");
-  EXPECT_EQ(two[0].recno, 1u);
-
-  // Pass 2. Record 3: the assignment, written and released at once; rule 9
-  // locks again; rule 42 finds the item held, writes rule 9's code and
-  // keeps the lock; its own code goes out with the release.
-  EXPECT_EQ(ops(of(two, 3), "lwu"), "lwulwwu");
-  // Record 4: rules 9 and 26 give the same code: one write, one lock.
-  EXPECT_EQ(ops(of(two, 4), "lwu"), "lwu");
-  // Nothing to write, nothing locked.
-  EXPECT_EQ(count(of(two, 2), "lock"), 0u);
-  EXPECT_EQ(count(of(two, 1), "lock"), 0u);
-  // Every item is released before the next one is read.
-  for (auto [item, next] : {std::pair{4u, 3u}, {3u, 2u}}) {
-    const auto mine = of(two, item);
-    const size_t lastRelease = mine.back().call;
-    EXPECT_EQ(mine.back().op, "unlock");
-    EXPECT_LT(lastRelease, of(two, next).empty() ? SIZE_MAX : fs.calls.size());
-    for (const auto& e : of(two, next)) EXPECT_GT(e.call, lastRelease) << "record " << next;
-  }
+  // Pass 1 changes every item (ABCD is no code of its): each is locked,
+  // read under the lock, written once (record 2 straight to the group
+  // code) and released, before the next step in MASTPOS1. The walk reads
+  // no record: the copy of the pass was read in bulk.
+  auto expectLockedChanges = [&](const std::vector<Event>& ev, std::vector<uint32_t> order,
+                                 const char* pass) {
+    std::vector<uint32_t> locked;
+    for (const auto& e : ev)
+      if (e.op == "lock") locked.push_back(e.recno);
+    EXPECT_EQ(locked, order) << pass;
+    for (uint32_t r : order) {
+      const auto mine = of(ev, r);
+      EXPECT_EQ(ops(mine, "lrwu"), "lrwu") << pass << " record " << r;
+      // Nothing of another record, and no step in MASTPOS1, in between.
+      const size_t from = size_t(std::find_if(ev.begin(), ev.end(),
+                                              [&](const Event& e) { return e.call == mine[0].call; }) -
+                                 ev.begin());
+      for (size_t i = from; i < from + mine.size() && i < ev.size(); ++i)
+        EXPECT_EQ(ev[i].recno, r) << pass << " record " << r << ": " << ev[i].op;
+    }
+    for (const auto& e : ev) {
+      if (e.op == "read") {
+        EXPECT_NE(std::find(order.begin(), order.end(), e.recno), order.end()) << pass;
+      }
+    }
+  };
+  expectLockedChanges(one, {4, 3, 2, 1}, "pass 1");
+  // Pass 2: records 4 and 3 change (rules 9 and 26 give one code; the
+  // assignment and rules 9 and 42, the last one's code): one write each.
+  // Records 2 and 1 keep pass 1's code: not locked, not read.
+  expectLockedChanges(two, {4, 3}, "pass 2");
 
   const RawTable after = table("MASTPOS");
   EXPECT_EQ(after.get(0, "M_VEND"), "9999");
@@ -160,10 +143,12 @@ TEST_F(KategoriLockTrace, EveryStepLocksAndWritesOnItsOwnAndReleasesWhereTheJobD
 
 // Every file call of each pass, by kind, with the index locks held across
 // steps (for longer than the test runs, so that the trace is the same every
-// time). The walk of MASTPOS1 and the seeks in GROUP and B lock each index
-// once per pass; what remains per item is its record and its locks.
+// time). Each table the pass consults is read in bulk once (its count and
+// its records); the walk of MASTPOS1 and the seeks in GROUP and B lock each
+// index once per pass; what remains per item is the lock, read, write and
+// release of a change.
 TEST_F(KategoriLockTrace, CallsOfEachPass) {
-  writeShop({{"KAPAS BULAT", "G2", "8991111111111", "ABCD"},
+  writeShop({{"KAPAS BULAT", "G2", "8991111111111", "9999"},
              {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},
              {"JB BABY OIL", "G2", "8991234500000", "ABCD"},
              {"JB CREAM 50G", "G2", "8991111111135", "ABCD"}},
@@ -176,12 +161,7 @@ TEST_F(KategoriLockTrace, CallsOfEachPass) {
   script.type(13);
   MAIN(ctx);
   ASSERT_EQ(marks.size(), 2u);
-  // Pass 2 begins where MASTPOS1 is locked the second time.
-  size_t pass2 = marks[0];
-  for (int seen = 0; pass2 < marks[1]; ++pass2) {
-    const FsCall& c = fs.calls[pass2];
-    if (c.path.ends_with("MASTPOS1.ntx") && c.op == "lockwait" && ++seen == 2) break;
-  }
+  const size_t pass2 = passTwoStart(marks[0], marks[1]);
   using Calls = std::map<std::string, int>;
   auto calls = [&](size_t from, size_t to, const std::string& file) {
     Calls out;
@@ -190,31 +170,24 @@ TEST_F(KategoriLockTrace, CallsOfEachPass) {
     return out;
   };
   // Pass 1. MASTPOS1: locked once, its header and its one page read, let
-  // go when the pass ends.
+  // go when the pass ends. GROUP: the same, taken without waiting while
+  // MASTPOS1 is held; its records in bulk.
   EXPECT_EQ(calls(marks[0], pass2, "MASTPOS1.ntx"),
             (Calls{{"lockwait", 1}, {"read", 2}, {"unlock", 1}}));
-  // GROUP: taken without waiting while MASTPOS1 is held, header and page;
-  // then only the group records that the seeks find, one read each.
   EXPECT_EQ(calls(marks[0], pass2, "GROUP.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
-  EXPECT_EQ(calls(marks[0], pass2, "GROUP.dbf"), (Calls{{"read", 4}}));
-  // Items: a lock and the read under it each (none before it), the default
-  // written, record 2's group code written too; records 4 and 3 let go by
-  // the next item's lock, record 2 by the job's release, record 1 kept.
+  EXPECT_EQ(calls(marks[0], pass2, "GROUP.dbf"), (Calls{{"read", 2}}));
+  // Items: in bulk, then records 4, 3 and 2 changed (record 1 has its
+  // code already): a lock, the read under it, a write and a release each.
   EXPECT_EQ(calls(marks[0], pass2, "MASTPOS.dbf"),
-            (Calls{{"lock", 4}, {"read", 4}, {"write", 5}, {"unlock", 3}}));
-  // Pass 2: MASTPOS1 and B once each (MASTPOS1's page still cached). Each
-  // item read before its barcode seek, and again under each new lock:
-  // record 4 once (rules 9 and 26, one write), record 3 twice (the
-  // assignment; then rules 9 and 42, two writes); record 1's lock from
-  // pass 1 let go by the first lock; the table's date and the disk at the
-  // end.
+            (Calls{{"lock", 3}, {"read", 2 + 3}, {"write", 3}, {"unlock", 3}}));
+  // Pass 2: MASTPOS1's page still cached; B once; PETAKOD in bulk. Records
+  // 4 and 3 changed; the table's date and the disk at the end.
   EXPECT_EQ(calls(pass2, marks[1], "MASTPOS1.ntx"),
             (Calls{{"lockwait", 1}, {"read", 1}, {"unlock", 1}}));
   EXPECT_EQ(calls(pass2, marks[1], "B.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
-  EXPECT_EQ(calls(pass2, marks[1], "PETAKOD.dbf"), (Calls{{"read", 1}}));
-  EXPECT_EQ(
-      calls(pass2, marks[1], "MASTPOS.dbf"),
-      (Calls{{"lock", 3}, {"read", 4 + 3}, {"write", 1 + 3 + 1}, {"unlock", 1 + 3}, {"sync", 1}}));
+  EXPECT_EQ(calls(pass2, marks[1], "PETAKOD.dbf"), (Calls{{"read", 2}}));
+  EXPECT_EQ(calls(pass2, marks[1], "MASTPOS.dbf"),
+            (Calls{{"lock", 2}, {"read", 2 + 2}, {"write", 2 + 1}, {"unlock", 2}, {"sync", 1}}));
 }
 
 }  // namespace

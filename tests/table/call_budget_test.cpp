@@ -1,7 +1,11 @@
 // The file calls each common operation may make on a shared table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "platform/table/bulk_records.h"
 #include "platform/table/lock_layout.h"
+#include "platform/table/work_area.h"
 #include "support/counting_file_system.h"
 #include "dbf_fixture.h"
 #include "table_test_support.h"
@@ -149,6 +153,66 @@ namespace {
 
 // Durable when done: writing all and closing flush every file this
 // workstation changed, once, and leave the others alone.
+// Fields of all records in one read after the count; a look-up in the
+// index that reads no record and leaves the position alone.
+TEST_F(CallBudget, BulkCopyAndLookUp) {
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.addIndex(dir / "TCODE");
+  ws.go(7);
+  BulkRecords copy;
+  DbfTable& table = *ws.area(ws.current())->table();
+  EXPECT_EQ(measure([&] { copy.read(table, {"qty", "CODE"}); }), (Calls{{"read", 2}}));
+  ASSERT_EQ(copy.count(), 200u);
+  EXPECT_FALSE(copy.holds(0));
+  EXPECT_FALSE(copy.holds(201));
+  EXPECT_EQ(copy.field(5, 1).str(), "4996  ");
+  EXPECT_EQ(copy.field(200, 0).num(), 199);
+  EXPECT_TRUE(copy.same(5, 1, Value("4996")));  // padded as a write would pad it
+  EXPECT_FALSE(copy.same(5, 1, Value("4995")));
+  EXPECT_TRUE(copy.same(5, 0, Value(4.0)));
+  EXPECT_THROW(copy.read(table, {"CODE", "NOPE"}), RtError);
+
+  // Only the records counted when it was read.
+  ws.append();
+  ws.unlock();
+  EXPECT_FALSE(copy.holds(201));
+  copy.read(table, {"CODE"});
+  EXPECT_TRUE(copy.holds(201));
+
+  ws.go(7);
+  std::optional<uint32_t> found;
+  const Calls calls = measure([&] { found = ws.area(ws.current())->lookUp(Value("4990")); });
+  EXPECT_EQ(found, std::optional<uint32_t>(11));
+  for (const auto& c : fs.calls) EXPECT_FALSE(c.path.ends_with("T.dbf")) << c.op;
+  EXPECT_EQ(calls.count("write"), 0u);
+  EXPECT_EQ(ws.recno(), 7u);
+  EXPECT_EQ(ws.area(ws.current())->lookUp(Value("9")), std::nullopt);
+  ws.seek(Value("4990"));
+  EXPECT_EQ(ws.recno(), 11u);
+}
+
+// A skip over records the filter hides waits for nothing between them:
+// the index lock is taken once for the run and let go at its end; a run
+// right after it takes it once again, however long the pause after a whole
+// hold may be.
+TEST_F(CallBudget, ARunOfHiddenRecordsLocksTheIndexOnce) {
+  ws.createIndex(dir / "TCODE", "CODE");
+  ws.addIndex(dir / "TCODE");
+  ws.indexReadHolds().setTimes(std::chrono::hours(1), std::chrono::hours(1));
+  ws.setFilter("QTY = 0 .OR. QTY = 100 .OR. QTY = 199");
+  ws.goTop();
+  ASSERT_EQ(ws.field("QTY").num(), 199);
+  for (int qty : {100, 0}) {
+    const Calls calls = measure([&] { ws.skip(1); });
+    ASSERT_EQ(ws.field("QTY").num(), qty);
+    // The step to the next entry, then the run of 99 hidden records.
+    EXPECT_EQ(calls.at("lockWait"), 2) << qty;
+    EXPECT_EQ(calls.at("unlock"), 2) << qty;
+    EXPECT_EQ(calls.count("tryLock"), 0u) << qty;
+    EXPECT_FALSE(ws.indexReadHolds().anyHeld());
+  }
+}
+
 TEST_F(CallBudget, CommitAndCloseSyncEachChangedFileOnce) {
   ws.createIndex(dir / "TCODE", "CODE");
   ws.createIndex(dir / "TQTY", "QTY");

@@ -66,6 +66,10 @@ class WorkArea {
   void skip(long n);
   void go(uint32_t recno);
   bool seek(const Value& key);
+  // The record number seek would go to, found in the controlling index
+  // alone: neither the position nor the record buffer changes and no
+  // record is read. Only for an area without a filter.
+  std::optional<uint32_t> lookUp(const Value& key);
   bool eof() const { return used() && eof_; }
   bool bof() const { return used() && bof_; }
   bool found() const { return used() && found_; }

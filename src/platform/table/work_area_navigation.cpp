@@ -5,6 +5,7 @@
 #include "platform/table/record_names.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/work_area.h"
+#include "platform/table/workspace.h"
 
 namespace pos {
 
@@ -72,6 +73,29 @@ NtxEntry WorkArea::walkPosition(const AreaIndex& idx) const {
   return {positionKey(idx), recno_};
 }
 
+namespace {
+
+// A run of records hidden by the filter waits for nothing between its
+// steps: the index lock is kept across them, as a loop of the caller may
+// keep it, and let go when the run ends unless that loop still wants it.
+class RunOfHidden {
+ public:
+  explicit RunOfHidden(IndexReadHolds& h) : holds_(h), mine_(!h.enabled()) {
+    if (mine_) holds_.enable(true);
+  }
+  ~RunOfHidden() {
+    if (mine_) holds_.enable(false);
+  }
+  RunOfHidden(const RunOfHidden&) = delete;
+  RunOfHidden& operator=(const RunOfHidden&) = delete;
+
+ private:
+  IndexReadHolds& holds_;
+  bool mine_;
+};
+
+}  // namespace
+
 bool WorkArea::settleForward(std::optional<NtxEntry> e) {
   NtxIndex& ntx = controlling()->ntx();
   if (e && !filter_) {
@@ -83,6 +107,7 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
     unread_ = true;
     return true;
   }
+  RunOfHidden run(ws_.indexReadHolds());
   for (; e; e = ntx.next(*e)) {
     workTick();  // a long run of hidden records
     loadEntry(e);
@@ -93,6 +118,7 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
 
 bool WorkArea::settleBackward(std::optional<NtxEntry> e) {
   NtxIndex& ntx = controlling()->ntx();
+  RunOfHidden run(ws_.indexReadHolds());
   for (; e; e = ntx.prev(*e)) {
     workTick();
     loadEntry(e);
@@ -211,6 +237,23 @@ bool WorkArea::seek(const Value& key) {
   }
   toPhantom();
   return false;
+}
+
+std::optional<uint32_t> WorkArea::lookUp(const Value& key) {
+  requireUsed("seek");
+  AreaIndex* idx = controlling();
+  if (!idx) throw RtError("No controlling index in " + alias_, "seek", alias_, false, true);
+  if (filter_) throw RtError("A look-up needs an area without a filter: " + alias_, "seek", alias_);
+  const std::string s = idx->searchBytes(key);
+  auto e = idx->ntx().seek(s);
+  if (!e || e->key.compare(0, s.size(), s) != 0) return std::nullopt;
+  if (e->recno == 0 || (e->recno > table_->count() && e->recno > table_->refreshCount())) {
+    throw RtError::damaged("Index file damaged: " + idx->path() + ": entry for record " +
+                               std::to_string(e->recno) + " beyond the table's " +
+                               std::to_string(table_->count()) + " records",
+                           "read index", idx->path());
+  }
+  return e->recno;
 }
 
 uint32_t WorkArea::recCount() { return table_ ? table_->refreshCount() : 0; }

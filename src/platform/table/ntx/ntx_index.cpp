@@ -71,9 +71,12 @@ void IndexReadHolds::releaseAll() {
   while (!held_.empty()) held_.back()->releaseReadLock();
 }
 
-void NtxIndex::releaseReadLock() {
+void NtxIndex::releaseReadLock() { letGo(false); }
+
+void NtxIndex::letGo(bool expired) {
   if (!held_) return;
   held_ = false;
+  expired_ = expired;
   releasedAt_ = IndexReadHolds::Clock::now();
   std::erase(holds_->held_, this);
   try {
@@ -95,7 +98,7 @@ bool NtxIndex::beginRead(const char* operation) {
   using Clock = IndexReadHolds::Clock;
   if (held_) {
     if (Clock::now() - heldSince_ < holds_->holdFor_) return true;
-    releaseReadLock();
+    letGo(true);
   }
   acquire(LockKind::Shared);
   try {
@@ -105,9 +108,14 @@ bool NtxIndex::beginRead(const char* operation) {
     throw;
   }
   const auto now = Clock::now();
-  if (!holds_ || !holds_->enabled_ || now - releasedAt_ < holds_->pause_) return false;
+  if (!holds_ || !holds_->enabled_) return false;
+  const bool moment = now - releasedAt_ < holds_->pause_;
+  if (moment && expired_) return false;  // the pause after a full hold
   held_ = true;
-  heldSince_ = now;
+  // Let go only a moment ago (a run of reads ended, another began): the
+  // hold counts on from before, so that runs back to back keep a writer
+  // out no longer than one hold does.
+  if (!moment) heldSince_ = now;
   holds_->held_.push_back(this);
   return true;
 }

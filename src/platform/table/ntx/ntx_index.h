@@ -65,7 +65,8 @@ class NtxIndex;
 // nor its pages need to be read again. A held lock goes
 //   - at most holdFor after it was taken, so that a writer elsewhere waits no
 //     longer than that; the index is then left alone for `pause`, long
-//     enough for a waiting writer to get in;
+//     enough for a waiting writer to get in (a lock taken again within
+//     `pause` of a release for another reason counts as held since before);
 //   - before this program waits for any lock (a record lock refused, another
 //     index's lock taken by a writer, the append lock), so that a program
 //     that holds what we wait for while it waits for this index never waits
@@ -160,6 +161,8 @@ class NtxIndex {
   bool beginRead(const char* operation);
   // Exclusive lock for a change, our shared one let go first.
   void beginWrite();
+  // Lets the held lock go; `expired`: it was held for the whole holdFor.
+  void letGo(bool expired);
 
   std::unique_ptr<File> file_;
   NtxHeaderInfo hdr_;
@@ -167,6 +170,7 @@ class NtxIndex {
   IndexReadHolds* holds_ = nullptr;
   bool held_ = false;
   IndexReadHolds::Clock::time_point heldSince_{}, releasedAt_{};
+  bool expired_ = false;  // the last release ended a whole hold
   bool changedSinceSync_ = false;
 };
 

@@ -1,0 +1,194 @@
+// The category job beside a plain C program that makes only the file calls
+// its lock protocol needs (min_calls_floor.c), in one run on the same shops
+// of a local folder: per pass the indexes locked once and read whole, the
+// tables read in large reads, and lock, read, write, release for each item
+// the pass changes. The items to change are worked out beforehand from the
+// generated tables, so the floor's time is file calls only.
+//
+//   kategori_floor_bench [--items=20000,200000] [--runs=1]
+//
+// Prints, for each shop, the whole job (index B's build included), its two
+// passes alone, the floor, their ratios and the file calls per item by kind.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "batch/category_matcher.h"
+#include "bench_shop.h"
+#include "min_calls_floor.h"
+#include "platform/table/lock_layout.h"
+#include "platform/table/ntx/ntx_index.h"
+
+namespace pos::bench {
+namespace {
+
+using SortedColumn = std::vector<std::pair<std::string, size_t>>;
+
+SortedColumn sortedColumn(const RawTable& t, const std::string& f) {
+  SortedColumn v;
+  for (size_t i = 0; i < t.count; ++i) v.emplace_back(t.get(i, f), i);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// A seek: the first key that begins with the value cut to the key.
+const std::pair<std::string, size_t>* seekIn(const SortedColumn& keys, std::string value) {
+  if (keys.empty()) return nullptr;
+  value.resize(std::min(value.size(), keys[0].first.size()));
+  auto it = std::lower_bound(keys.begin(), keys.end(), std::pair{value, size_t(0)});
+  return it != keys.end() && it->first.starts_with(value) ? &*it : nullptr;
+}
+
+struct Plan {
+  std::vector<floor_change> one, two;
+  std::vector<std::string> finalCodes;  // by record, from 0
+  unsigned vendOffset = 0, vendWidth = 0;
+};
+
+// What each pass changes, in MASTPOS1 order, from the tables as generated.
+Plan planChanges(const std::string& dir) {
+  const RawTable m = readRawTable(dir + "/MASTPOS.generated");
+  const RawTable g = readRawTable(dir + "/GROUP.dbf");
+  const RawTable p = readRawTable(dir + "/PETAKOD.dbf");
+  const auto groups = sortedColumn(g, "G_KODE");
+  const auto barcodes = sortedColumn(p, "BARCODE");
+  const CategoryMatcher& rules = CategoryMatcher::standard();
+  Plan plan;
+  plan.vendOffset = unsigned(m.fields.at("M_VEND").first);
+  plan.vendWidth = unsigned(m.fields.at("M_VEND").second);
+  if (plan.vendWidth > sizeof(floor_change::code)) throw std::runtime_error("M_VEND too wide");
+  auto padded = [&](std::string s) {
+    s.resize(plan.vendWidth, ' ');
+    return s;
+  };
+  std::vector<std::string> codeOne(m.count);
+  plan.finalCodes.resize(m.count);
+  std::vector<const ItemRule*> matched;
+  for (size_t i = 0; i < m.count; ++i) {
+    const auto grp = seekIn(groups, m.get(i, "M_GROUP"));
+    codeOne[i] = padded(std::string(grp && rules.groupMatches(g.get(grp->second, "G_NAMA"))
+                                        ? kGroupRuleCode
+                                        : kDefaultCode));
+    std::string code = codeOne[i];
+    if (auto a = seekIn(barcodes, m.get(i, "M_URT"))) code = padded(p.get(a->second, "KODE"));
+    rules.matchItem(m.get(i, "M_NAMA"), m.get(i, "M_URT"), matched);
+    if (!matched.empty()) code = padded(std::string(matched.back()->code));
+    plan.finalCodes[i] = code;
+  }
+  auto ntx = NtxIndex::open(realFileSystem().open(dir + "/MASTPOS1.ntx", OpenAccess::Read));
+  for (const NtxEntry& e : ntx->all()) {
+    const size_t i = e.recno - 1;
+    auto add = [&](std::vector<floor_change>& to, const std::string& code) {
+      floor_change c{};
+      c.recno = e.recno;
+      std::memcpy(c.code, code.data(), plan.vendWidth);
+      to.push_back(c);
+    };
+    if (m.get(i, "M_VEND") != codeOne[i]) add(plan.one, codeOne[i]);
+    if (plan.finalCodes[i] != codeOne[i]) add(plan.two, plan.finalCodes[i]);
+  }
+  return plan;
+}
+
+struct FloorRun {
+  double seconds = 0;
+  floor_calls calls{};
+};
+
+FloorRun runFloor(const std::string& dir, const Plan& plan) {
+  const floor_pass passes[2] = {
+      {"MASTPOS1.ntx", "GROUP.dbf", "GROUP.ntx", plan.one.data(), plan.one.size()},
+      {"MASTPOS1.ntx", "PETAKOD.dbf", "B.ntx", plan.two.data(), plan.two.size()}};
+  FloorRun run;
+  const auto t0 = std::chrono::steady_clock::now();
+  if (floor_run(dir.c_str(), "MASTPOS.dbf", passes, 2, plan.vendOffset, plan.vendWidth,
+                locks::kBase, &run.calls) != 0)
+    throw std::runtime_error(std::string("floor: ") + std::strerror(errno));
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return run;
+}
+
+void expectCodes(const std::string& dir, const Plan& plan, const char* who) {
+  const RawTable m = readRawTable(dir + "/MASTPOS.dbf");
+  for (size_t i = 0; i < m.count; ++i)
+    if (m.get(i, "M_VEND") != plan.finalCodes[i])
+      throw std::runtime_error(std::string(who) + ": record " + std::to_string(i + 1) + " has " +
+                               m.get(i, "M_VEND") + ", expected " + plan.finalCodes[i]);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+}  // namespace pos::bench
+
+int main(int argc, char** argv) {
+  using namespace pos::bench;
+  std::vector<long> sizes{20'000, 200'000};
+  int runs = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--items=", 0) == 0) {
+      sizes.clear();
+      for (const char* s = a.c_str() + 8; *s;) {
+        char* end = nullptr;
+        sizes.push_back(std::strtol(s, &end, 10));
+        s = *end == ',' ? end + 1 : end;
+        if (end == s && *s) break;
+      }
+    } else if (a.rfind("--runs=", 0) == 0) {
+      runs = std::max(1, std::atoi(a.c_str() + 7));
+    } else {
+      std::fprintf(stderr, "usage: %s [--items=20000,200000] [--runs=1]\n", argv[0]);
+      return 2;
+    }
+  }
+  std::printf("local folder; seconds: median of %d run(s); calls per item: read write lock unlock\n",
+              runs);
+  std::printf("%8s %8s %9s %8s %9s %12s | %-27s | %s\n", "items", "job s", "passes s", "floor s",
+              "job/floor", "passes/floor", "job calls/item", "floor calls/item");
+  try {
+    for (long n : sizes) {
+      const std::string& dir = shopFolder(n);
+      resetShop(n);
+      runJob(n);  // leaves index B, which the floor reads
+      const Plan plan = planChanges(dir);
+      std::vector<double> job, passes, floor;
+      JobRun last;
+      FloorRun lastFloor;
+      for (int r = 0; r < runs; ++r) {
+        resetShop(n);
+        last = runJob(n);
+        expectCodes(dir, plan, "job");
+        job.push_back(last.seconds);
+        resetShop(n);
+        passes.push_back(runPasses(n).seconds);
+        resetShop(n);
+        lastFloor = runFloor(dir, plan);
+        expectCodes(dir, plan, "floor");
+        floor.push_back(lastFloor.seconds);
+      }
+      const double j = median(job), p = median(passes), f = median(floor), d = double(n);
+      const CallCounts& c = last.calls;
+      const floor_calls& fc = lastFloor.calls;
+      std::printf("%8ld %8.3f %9.3f %8.3f %9.2f %12.2f | %5.2f: %4.2f %4.2f %4.2f %4.2f | %5.2f: %4.2f %4.2f %4.2f %4.2f\n",
+                  n, j, p, f, j / f, p / f, double(c.read + c.write + c.lock + c.unlock) / d,
+                  double(c.read) / d, double(c.write) / d, double(c.lock) / d,
+                  double(c.unlock) / d, double(fc.read + fc.write + fc.lock + fc.unlock) / d,
+                  double(fc.read) / d, double(fc.write) / d, double(fc.lock) / d,
+                  double(fc.unlock) / d);
+      std::fflush(stdout);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kategori_floor_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+#include "platform/table/bulk_records.h"
+
+#include <algorithm>
+
+#include "platform/runtime/error.h"
+#include "platform/table/dbf/dbf_values.h"
+#include "platform/table/table_names.h"
+
+namespace pos {
+
+void BulkRecords::read(DbfTable& table, const std::vector<std::string_view>& fields) {
+  const DbfHeader& h = table.header();
+  name_ = table.displayName();
+  fields_.clear();
+  std::vector<uint16_t> from;  // offsets in the stored record
+  width_ = 0;
+  for (std::string_view f : fields) {
+    const int i = h.fieldIndex(f);
+    if (i < 0) {
+      throw RtError("Field does not exist: " + upperAscii(f), "read field", name_, false, true);
+    }
+    DbfField packed = h.fields[size_t(i)];
+    from.push_back(packed.offset);
+    packed.offset = uint16_t(width_);
+    width_ += packed.length;
+    fields_.push_back(std::move(packed));
+  }
+  count_ = table.refreshCount();
+  packed_.clear();
+  packed_.reserve(size_t(count_) * width_);
+  const uint32_t perRead =
+      uint32_t(std::max<size_t>(1, (kReadBytes + table.recordLength() - 1) / table.recordLength()));
+  std::string chunk;
+  for (uint32_t first = 1; first <= count_;) {
+    const uint32_t n = std::min(perRead, count_ - first + 1);
+    table.readRecords(first, n, chunk);
+    for (uint32_t k = 0; k < n; ++k) {
+      const char* rec = chunk.data() + size_t(k) * table.recordLength();
+      for (size_t f = 0; f < fields_.size(); ++f) packed_.append(rec + from[f], fields_[f].length);
+    }
+    first += n;
+  }
+}
+
+std::string_view BulkRecords::bytesOf(uint32_t recno, size_t i) const {
+  const DbfField& f = fields_.at(i);
+  return std::string_view(packed_).substr(size_t(recno - 1) * width_ + f.offset, f.length);
+}
+
+Value BulkRecords::field(uint32_t recno, size_t i) const {
+  return decodeDbfValue(fields_.at(i), bytesOf(recno, i));
+}
+
+bool BulkRecords::same(uint32_t recno, size_t i, const Value& v) const {
+  return encodeDbfValue(fields_.at(i), v, name_) == bytesOf(recno, i);
+}
+
+}  // namespace pos

@@ -1,0 +1,44 @@
+#pragma once
+// Chosen fields of a shared table's records, read front to back in a few
+// large reads, for a loop that visits the records in another order and
+// would otherwise read each one on its own. The copy can be older than the
+// records: a caller decides on it only what it decides again on the record
+// itself (under its lock) before anything is written.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/table/dbf/dbf_table.h"
+#include "platform/value/value.h"
+
+namespace pos {
+
+class BulkRecords {
+ public:
+  // Bytes asked for in each read (whole records, at least one).
+  static constexpr size_t kReadBytes = 256 * 1024;
+
+  // Copies `fields` (names, any letter case) of the records the header
+  // counts now, and never more: a record added later is not in the copy.
+  // An unknown field is an RtError, a table cut short a damaged-table one.
+  void read(DbfTable& table, const std::vector<std::string_view>& fields);
+
+  uint32_t count() const { return count_; }
+  bool holds(uint32_t recno) const { return recno >= 1 && recno <= count_; }
+  // Field `i` (its place in the list read) of a record the copy holds.
+  Value field(uint32_t recno, size_t i) const;
+  // True when writing `v` into field `i` would leave its bytes as copied.
+  bool same(uint32_t recno, size_t i, const Value& v) const;
+
+ private:
+  std::string_view bytesOf(uint32_t recno, size_t i) const;
+
+  std::string name_;
+  std::vector<DbfField> fields_;  // offsets into the packed record
+  size_t width_ = 0;              // bytes a packed record
+  uint32_t count_ = 0;
+  std::string packed_;
+};
+
+}  // namespace pos
