@@ -26,6 +26,7 @@
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
 #include "tables/folder_care.h"
+#include "platform/table/current_area_fields.h"
 
 namespace pos {
 
@@ -76,17 +77,6 @@ struct Request {
     if (!t) throw Usage(error + " (--raw passes bytes as typed)");
     return *t;
   }
-};
-
-class FieldNames : public NameResolver {
- public:
-  explicit FieldNames(Workspace& ws) : ws_(ws) {}
-  std::optional<Value> lookup(std::string_view, std::string_view name) override {
-    return ws_.area(ws_.current())->findField(name);
-  }
-
- private:
-  Workspace& ws_;
 };
 
 // --- output formats of records
@@ -362,7 +352,7 @@ class Tool {
                                            const NtxHeaderInfo& hdr) {
     const std::string file = std::filesystem::path(stripExt(ntx, ".ntx")).filename().string() + ".ntx";
     const std::string& text = hdr.expression;
-    FieldNames names(ws_);
+    CurrentAreaFields names(ws_);
     ws_.goTop();  // the first record, or the blank one of an empty table
     Value key;
     try {
@@ -426,7 +416,7 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
     }
     const uint32_t count = ws_.recCount();
     std::vector<uint32_t> seen(size_t(count) + 1, 0);
-    FieldNames names(ws_);
+    CurrentAreaFields names(ws_);
     bool keysReadable = true;
     for (const auto& e : entries) {
       workTick();

@@ -24,4 +24,11 @@ void tokoTableCare(Context& ctx);
 // Opens the shop's tables again after an entry that closed them.
 void reopenTokoTables(Context& ctx);
 
+// A routine by name; its errors go through the error handling, which has
+// told the user, and give NIL.
+Value callRoutine(Context& ctx, const char* routine, const Args& args = {});
+
+// A field's text without the blanks around it.
+std::string trimmed(std::string s);
+
 }  // namespace pos

@@ -10,17 +10,6 @@ namespace pos {
 
 namespace {
 
-Value call(Context& ctx, const char* routine, const Args& args) {
-  return guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, routine, args); },
-                 [] { return Value(); });
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
 // The item code of a code or a barcode (MASTPOS4 is on M_URT); "" when
 // neither is known.
 std::string itemCode(Context& ctx, const std::string& typed) {
@@ -48,15 +37,15 @@ void showItem(Context& ctx) {
   const std::string sku = trimmed(ws.field("M_SKU").str());
   const std::string group = ws.field("M_GROUP").str();
   const bool deleted = ws.deleted();
-  const Value pieces = call(ctx, "SEEKSTKT", {Value(sku)});
+  const Value pieces = callRoutine(ctx, "SEEKSTKT", {Value(sku)});
   scr.clearRegion(8, 9, 17, 71);
   scr.say(8, 11, "Kode    : " + sku + (deleted ? "  (dihapus)" : ""));
-  scr.say(9, 11, "Nama    : " + call(ctx, "SEEKSKU", {Value(sku)}).strOr(""));
-  scr.say(10, 11, "Group   : " + group + " " + call(ctx, "SEEKGRP", {Value(group)}).strOr(""));
-  scr.say(11, 11, "Ukuran  : " + call(ctx, "SEEKSIZE", {Value(sku)}).strOr(""));
-  scr.say(12, 11, "Harga   : " + whole(call(ctx, "SEEKSELL", {Value(sku)})));
+  scr.say(9, 11, "Nama    : " + callRoutine(ctx, "SEEKSKU", {Value(sku)}).strOr(""));
+  scr.say(10, 11, "Group   : " + group + " " + callRoutine(ctx, "SEEKGRP", {Value(group)}).strOr(""));
+  scr.say(11, 11, "Ukuran  : " + callRoutine(ctx, "SEEKSIZE", {Value(sku)}).strOr(""));
+  scr.say(12, 11, "Harga   : " + whole(callRoutine(ctx, "SEEKSELL", {Value(sku)})));
   scr.say(13, 11, "Stok    : " + whole(pieces) + " pcs");
-  scr.say(14, 11, "Krt/Box/Pcs :" + call(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
+  scr.say(14, 11, "Krt/Box/Pcs :" + callRoutine(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
   scr.say(16, 11, "PgUp/PgDn pindah   Del hapus   tombol lain: kode lain");
 }
 
@@ -65,7 +54,7 @@ void showItem(Context& ctx) {
 void tokoItemLookup(Context& ctx) {
   FrameGuard frame(ctx.vars, "TOKO_CARI");
   Screen& scr = *ctx.screen;
-  call(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(19.0), Value(72.0)});
+  callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(19.0), Value(72.0)});
   for (;;) {
     scr.clearRegion(4, 8, 19, 72);
     scr.box(4, 8, 19, 72, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
@@ -97,13 +86,13 @@ void tokoItemLookup(Context& ctx) {
       showItem(ctx);
       const int k = ctx.keys->wait();
       ws.select("Mastpos");
-      if (k == key::PgDn) call(ctx, "FOWARD", {});
-      else if (k == key::PgUp) call(ctx, "BACK", {});
-      else if (k == key::Del) call(ctx, "ERASER", {});
+      if (k == key::PgDn) callRoutine(ctx, "FOWARD", {});
+      else if (k == key::PgUp) callRoutine(ctx, "BACK", {});
+      else if (k == key::Del) callRoutine(ctx, "ERASER", {});
       else break;
     }
   }
-  call(ctx, "WCLOSE", {});
+  callRoutine(ctx, "WCLOSE", {});
 }
 
 }  // namespace pos

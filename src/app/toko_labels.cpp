@@ -13,17 +13,6 @@ namespace pos {
 
 namespace {
 
-Value call(Context& ctx, const char* routine, const Args& args) {
-  return guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, routine, args); },
-                 [] { return Value(); });
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
 // The picture of the paper beside the print file (label.prn: label.png);
 // the path, or "" with the reason in *why.
 std::string writePreview(const std::string& printFile, std::string* why) {
@@ -53,7 +42,7 @@ void tokoLabels(Context& ctx, const std::string& printer) {
   ctx.vars.declarePrivate("TINGGI", Value(4.0));
   ctx.vars.declarePrivate("TEKS", Value(std::string("Y")));
   ctx.vars.declarePrivate("SALIN", Value(1.0));
-  call(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
+  callRoutine(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
   for (;;) {
     scr.clearRegion(6, 14, 15, 66);
     scr.box(6, 14, 15, 66, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
@@ -74,7 +63,7 @@ void tokoLabels(Context& ctx, const std::string& printer) {
     const int copies = int(ctx.vars.get("SALIN").numOr(0));
     if (code.empty() || copies < 1) continue;
     if (height < 2 || int(height) % 2 != 0) {
-      call(ctx, "MESS", {Value(std::string("Tinggi harus genap (2, 4, 6, ...)"))});
+      callRoutine(ctx, "MESS", {Value(std::string("Tinggi harus genap (2, 4, 6, ...)"))});
       continue;
     }
     const bool withText = ctx.vars.get("TEKS").str() != "T";
@@ -88,14 +77,14 @@ void tokoLabels(Context& ctx, const std::string& printer) {
     }, [&] { ctx.printer->close(); });
     if (!printed) continue;
     if (printer.rfind("/dev/", 0) == 0) {
-      call(ctx, "MESS", {Value(std::string("Label dicetak ke ") + printer)});
+      callRoutine(ctx, "MESS", {Value(std::string("Label dicetak ke ") + printer)});
       continue;
     }
     std::string why;
     const std::string png = writePreview(printer, &why);
-    call(ctx, "MESS", {Value(png.empty() ? "Pratinjau gagal: " + why : "Pratinjau: " + png)});
+    callRoutine(ctx, "MESS", {Value(png.empty() ? "Pratinjau gagal: " + why : "Pratinjau: " + png)});
   }
-  call(ctx, "WCLOSE", {});
+  callRoutine(ctx, "WCLOSE", {});
 }
 
 }  // namespace pos

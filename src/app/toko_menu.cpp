@@ -7,12 +7,18 @@
 
 namespace pos {
 
-namespace {
-
-Value call(Context& ctx, const char* routine, const Args& args = {}) {
+Value callRoutine(Context& ctx, const char* routine, const Args& args) {
   return guarded(*ctx.errors, [&] { return ctx.routines->call(ctx, routine, args); },
                  [] { return Value(); });
 }
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+namespace {
 
 // Hot-key routines run so far: time spent in one is no idle time at the menu.
 int hotKeysRun = 0;
@@ -26,7 +32,7 @@ struct Entry {
 // Routines that take no arguments of the console's own, called by name.
 template <const char* Name>
 void routine(Context& ctx, const TokoSettings&) {
-  call(ctx, Name);
+  callRoutine(ctx, Name);
 }
 constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
                kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
@@ -35,7 +41,7 @@ constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
 // The stock display hands the key that ended it to its caller; at the menu
 // that key only ends the display.
 void stockDisplay(Context& ctx) {
-  call(ctx, "AFTERDAK");
+  callRoutine(ctx, "AFTERDAK");
   while (ctx.keys->poll()) {
   }
 }
@@ -63,9 +69,9 @@ void drawMainScreen(Context& ctx, const TokoSettings& s) {
   scr.box(0, 0, 23, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
   const std::string title = " " + s.get("NM_PERS3") + " ";
   scr.say(0, (80 - int(title.size())) / 2, title);
-  call(ctx, "ALFABET", {Value(std::string("TOKO")), Value(22.0)});
+  callRoutine(ctx, "ALFABET", {Value(std::string("TOKO")), Value(22.0)});
   scr.setColor(s.get("COLOR"));
-  call(ctx, "HARI");
+  callRoutine(ctx, "HARI");
 }
 
 // The chosen entry's help, where the bottom row has room after the date.
@@ -146,7 +152,7 @@ void reopenTokoTables(Context& ctx) {
   ctx.tables->closeAll();
   std::string error;
   openShopTables(ctx, error);
-  if (!error.empty()) call(ctx, "MESS", {Value(error)});
+  if (!error.empty()) callRoutine(ctx, "MESS", {Value(error)});
 }
 
 void runTokoMenu(Context& ctx, const TokoSettings& s) {
@@ -184,7 +190,7 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
       continue;
     }
     if (chosen == 0) {
-      if (call(ctx, "OK", {Value(std::string(" Keluar?"))}).logicalOr(false)) return;
+      if (callRoutine(ctx, "OK", {Value(std::string(" Keluar?"))}).logicalOr(false)) return;
       redraw = true;
       continue;
     }

@@ -15,6 +15,7 @@
 #include "platform/table/ntx/ntx_index.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
+#include "platform/table/current_area_fields.h"
 
 namespace pos {
 
@@ -37,17 +38,6 @@ bool hasExt(const std::string& name, const char* ext) {
 }
 
 std::string base(const std::string& name) { return name.substr(0, name.size() - 4); }
-
-class FieldNames : public NameResolver {
- public:
-  explicit FieldNames(Workspace& ws) : ws_(ws) {}
-  std::optional<Value> lookup(std::string_view, std::string_view name) override {
-    return ws_.area(ws_.current())->findField(name);
-  }
-
- private:
-  Workspace& ws_;
-};
 
 // What the bytes of a table file say about it, without the engine.
 void examineTableFile(FileSystem& files, const std::string& dir, const std::string& name,
@@ -106,7 +96,7 @@ std::string tableOf(Workspace& ws, const std::vector<std::string>& tables,
     if (pa != pb) return pa;
     return pa && a.size() > b.size();
   });
-  FieldNames fields(ws);
+  CurrentAreaFields fields(ws);
   for (const auto& t : order) {
     const bool named = key.rfind(upper(base(t)), 0) == 0;
     // A table that cannot be opened (held elsewhere, damaged) cannot be
@@ -152,7 +142,7 @@ void checkKeys(Workspace& ws, const std::string& dir, const FolderIndex& ix,
   }
   const uint32_t count = ws.recCount();
   std::vector<uint32_t> seen(size_t(count) + 1, 0);
-  FieldNames names(ws);
+  CurrentAreaFields names(ws);
   for (const auto& e : entries) {
     workTick();
     if (e.recno < 1 || e.recno > count) {

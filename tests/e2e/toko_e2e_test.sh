@@ -230,7 +230,9 @@ cmp -s "$work/shop.dump" "$work/copy.dump" || fail "MASTPOS differs from kategor
 keys Escape
 wait_has "Keluar?"
 keys Up Enter
-wait_gone 15 "Keluar?"
+# The box stands by the bar, wherever the bar is: gone from the whole screen.
+end=$((SECONDS + E2E_DEADLINE))
+while screen_text | grep -qF "Keluar?"; do ((SECONDS < end)) || fail "Keluar? stays after No"; sleep 0.05; done
 keys Escape
 wait_has "Keluar?"
 keys Enter

@@ -9,23 +9,11 @@
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
+#include "platform/table/current_area_fields.h"
 
 namespace pos {
 
 namespace {
-
-// Fields only: a variable of the same name must not make another table's
-// index fit.
-class FieldsOnly : public NameResolver {
- public:
-  explicit FieldsOnly(Workspace& ws) : ws_(ws) {}
-  std::optional<Value> lookup(std::string_view, std::string_view name) override {
-    return ws_.area(ws_.current())->findField(name);
-  }
-
- private:
-  Workspace& ws_;
-};
 
 bool endsWithNtx(const std::string& name) {
   return name.size() > 4 && equalsNoCase(std::string_view(name).substr(name.size() - 4), ".ntx");
@@ -58,7 +46,7 @@ std::vector<FittingIndex> indexFilesIn(Workspace& ws, const std::string& dir) {
 std::vector<FittingIndex> fittingIndexes(Workspace& ws,
                                          const std::vector<FittingIndex>& candidates) {
   std::vector<FittingIndex> out;
-  FieldsOnly fields(ws);
+  CurrentAreaFields fields(ws);
   ws.goTop();  // the first record, or the blank one of an empty table
   for (const auto& c : candidates) {
     try {
