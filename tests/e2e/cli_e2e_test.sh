@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The three programs as a shell user meets them: one table per program of
+# The programs as a shell user meets them: one table per program of
 # what a command line gives (exit status, and a text that must stand in its
 # output or messages), then the cases that need a terminal (tmux): kategori
 # under TERM=dumb and without TERM, a refused interactive run, BELL without a
@@ -8,6 +8,7 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
+source "$here/case_rows_lib.sh"
 tk="$build/src/app/toolkit"
 kategori="$build/src/app/kategori"
 dbftool="$build/src/app/dbftool"
@@ -19,33 +20,11 @@ trap 'end_session; [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work
 export LC_ALL=C.UTF-8
 fails=0 cases=0
 
-# row DESCRIPTION STATUS TEXT COMMAND...: runs COMMAND (stdin from /dev/null)
-# in the current folder; its status must be STATUS and TEXT must stand in
-# its standard output or error (an empty TEXT: anything).
-row() {
-  local what=$1 want=$2 text=$3; shift 3
-  cases=$((cases + 1))
-  out=$("$@" </dev/null 2>&1); local got=$?
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $what: status $got, wanted $want"; head -5 <<<"$out"; fails=$((fails + 1)); return
-  fi
-  if [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; then
-    echo "FAIL: $what: no \"$text\" in:"; head -5 <<<"$out"; fails=$((fails + 1))
-  fi
-}
 
 "$dbftool" demo "$work/shop" --items 200 >/dev/null || { echo "FAIL: demo"; exit 1; }
 cp -r "$work/shop" "$work/pristine"
 cd "$work/shop" || exit 1
 
-hold() {  # hold FILE OFFSET SECONDS: a lock held by another process, in the background
-  rm -f "$work/held"
-  python3 "$here/hold_lock.py" "$1" "$2" "$3" "$work/held" &
-  holder=$!
-  for _ in $(seq 200); do [ -e "$work/held" ] && return 0; sleep 0.02; done
-  echo "FAIL: no lock holder"; exit 1
-}
-release() { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; holder=""; }
 open_mode=3000000000
 record_lock() { echo $((1000000000 + $1)); }
 

@@ -7,6 +7,7 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
+source "$here/case_rows_lib.sh"
 tk="$build/src/app/toolkit"
 kategori="$build/src/app/kategori"
 dbftool="$build/src/app/dbftool"
@@ -18,19 +19,6 @@ trap 'end_session; [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work
 export LC_ALL=C.UTF-8
 fails=0 cases=0
 
-# row DESCRIPTION STATUS TEXT COMMAND...: COMMAND's status must be STATUS
-# and TEXT must stand in what it printed (standard output and error).
-row() {
-  local what=$1 want=$2 text=$3; shift 3
-  cases=$((cases + 1))
-  out=$("$@" </dev/null 2>&1); local got=$?
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $what: status $got, wanted $want"; head -5 <<<"$out"; fails=$((fails + 1)); return
-  fi
-  if ! grep -qF -- "$text" <<<"$out"; then
-    echo "FAIL: $what: no \"$text\" in:"; head -5 <<<"$out"; fails=$((fails + 1))
-  fi
-}
 # lacks TEXT: the last row's output must not hold TEXT.
 lacks() {
   grep -qF -- "$1" <<<"$out" && { echo "FAIL: \"$1\" in: $out"; fails=$((fails + 1)); }
@@ -39,15 +27,6 @@ lacks() {
 lines() {  # lines N: the last row printed N lines
   [ "$(wc -l <<<"$out")" = "$1" ] || { echo "FAIL: not $1 line(s): $out"; fails=$((fails + 1)); }
 }
-
-hold() {  # hold FILE OFFSET: a byte lock held by another process
-  rm -f "$work/held"
-  python3 "$here/hold_lock.py" "$1" "$2" 600 "$work/held" &
-  holder=$!
-  for _ in $(seq 500); do [ -e "$work/held" ] && return 0; sleep 0.02; done
-  echo "FAIL: no lock holder"; exit 1
-}
-release() { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; holder=""; }
 
 "$dbftool" demo "$work/shop" --items 200 >/dev/null || { echo "FAIL: demo"; exit 1; }
 mkdir "$work/empty"
