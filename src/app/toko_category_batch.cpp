@@ -44,9 +44,7 @@ void tokoCategoryBatch(Context& ctx) {
   const int top = 6, bottom = top + int(lines.size()) + 3;
   call("WOPEN", {Value(double(top)), Value(8.0), Value(double(bottom)), Value(71.0)});
   Screen& scr = *ctx.screen;
-  scr.clearRegion(top, 8, bottom, 71);
-  scr.box(top, 8, bottom, 71, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
-  scr.say(top, 30, " Ubah Kategori ");
+  drawTokoPanel(scr, top, 8, bottom, 71, 30, " Ubah Kategori ");
   for (size_t i = 0; i < lines.size(); ++i) scr.say(top + 1 + int(i), 11, lines[i].substr(0, 58));
   scr.say(bottom - 1, 11, "Tekan sembarang tombol...");
   ctx.keys->wait();

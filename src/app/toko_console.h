@@ -31,4 +31,9 @@ Value callRoutine(Context& ctx, const char* routine, const Args& args = {});
 // A field's text without the blanks around it.
 std::string trimmed(std::string s);
 
+// An entry's panel: emptied, in a single-line frame, the title on its top
+// edge at `titleColumn`.
+void drawTokoPanel(Screen& scr, int top, int left, int bottom, int right, int titleColumn,
+                   const std::string& title);
+
 }  // namespace pos

@@ -56,9 +56,7 @@ void tokoItemLookup(Context& ctx) {
   Screen& scr = *ctx.screen;
   callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(19.0), Value(72.0)});
   for (;;) {
-    scr.clearRegion(4, 8, 19, 72);
-    scr.box(4, 8, 19, 72, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
-    scr.say(4, 30, " Lihat Barang ");
+    drawTokoPanel(scr, 4, 8, 19, 72, 30, " Lihat Barang ");
     scr.say(6, 11, "Kode / Barcode :");
     scr.say(18, 11, "Esc kembali");
     ctx.vars.declarePrivate("KODE", Value(std::string(13, ' ')));

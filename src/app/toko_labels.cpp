@@ -44,9 +44,7 @@ void tokoLabels(Context& ctx, const std::string& printer) {
   ctx.vars.declarePrivate("SALIN", Value(1.0));
   callRoutine(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
   for (;;) {
-    scr.clearRegion(6, 14, 15, 66);
-    scr.box(6, 14, 15, 66, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
-    scr.say(6, 30, " Barcode Label ");
+    drawTokoPanel(scr, 6, 14, 15, 66, 30, " Barcode Label ");
     scr.say(8, 17, "Kode         :");
     scr.say(9, 17, "Tinggi       :");
     scr.say(10, 17, "Dengan teks  :    (Y/T)");

@@ -18,6 +18,13 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+void drawTokoPanel(Screen& scr, int top, int left, int bottom, int right, int titleColumn,
+                   const std::string& title) {
+  scr.clearRegion(top, left, bottom, right);
+  scr.box(top, left, bottom, right, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
+  scr.say(top, titleColumn, title);
+}
+
 namespace {
 
 // Hot-key routines run so far: time spent in one is no idle time at the menu.

@@ -31,9 +31,7 @@ void tokoTableCare(Context& ctx) {
     const FolderExamination exam = guarded(*ctx.errors, [&] { return examineFolder(*ctx.fs, "."); },
                                            [] { return FolderExamination(); });
     call("WOPEN", {Value(1.0), Value(1.0), Value(22.0), Value(78.0)});
-    scr.clearRegion(1, 1, 22, 78);
-    scr.box(1, 1, 22, 78, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
-    scr.say(1, 30, " Perawatan File ");
+    drawTokoPanel(scr, 1, 1, 22, 78, 30, " Perawatan File ");
     const std::string summary = std::to_string(exam.tables.size()) + " file, " +
                                 std::to_string(exam.indexes.size()) + " index: " +
                                 (exam.sound() ? "semua baik" : std::to_string(exam.findings.size()) + " temuan");
