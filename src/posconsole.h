@@ -22,7 +22,8 @@
 // openShopTables opens a shop folder's tables in the work areas the lookups
 // expect; runKategori is the category job; examineFolder the table care.
 // The print preview (preview::interpret, rasterize, writePng) draws what the
-// printer channel wrote as the paper would show it.
+// printer channel wrote as the paper would show it; replaceRefusal says
+// whether a file written beside a name may replace what stands there.
 #include "app/app_context.h"
 #include "app/shop_tables.h"
 #include "app/version.h"
@@ -30,6 +31,7 @@
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
+#include "platform/os/output_guard.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"

@@ -29,6 +29,10 @@ std::string writePreview(const std::string& printFile, std::string* why) {
   const std::string stem =
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? printFile.substr(0, dot) : printFile;
   const std::string png = stem + ".png";
+  if (std::string refused = replaceRefusal(png); !refused.empty()) {
+    *why = png + " is not written: " + refused;
+    return {};
+  }
   if (!preview::writePng(preview::rasterize(preview::interpret(stream, *font)), png, why)) return {};
   return png;
 }
