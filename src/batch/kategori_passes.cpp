@@ -1,12 +1,14 @@
 // The two passes of the category job. Each pass reads the fields it decides
 // on for all items at once (a few large reads) and walks MASTPOS1 in index
-// order. An item whose copy already holds the code the pass gives it is left
-// alone; any other item is locked, which reads it again, the code is decided
-// anew on the record as the lock read it, and the record is written (when
-// the code differs) and released: lock, read, write, unlock. So a value
-// changed by another workstation after the copy was made is never written
-// back, and a code is never decided on values older than the lock.
+// order, a batch of items at a time. An item whose copy already holds the
+// code the pass gives it is left alone; any other item is, after the batch
+// was walked, locked, which reads it again, the code is decided anew on the
+// record as the lock read it, and the record is written (when the code
+// differs) and released: lock, read, write, unlock. So a value changed by
+// another workstation after the copy was made is never written back, and a
+// code is never decided on values older than the lock.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ namespace pos {
 
 namespace {
 constexpr int kItems = 1, kAssignments = 2, kGroups = 3;
+// Items of a batch to change at most: enough that their locked writes
+// outlast the pause after a hold of the index locks.
+constexpr size_t kBatch = 4096;
 
 // A pass waits for no key except in a refused REC_LOCK, before which the
 // engine lets every held index lock go.
@@ -119,6 +124,42 @@ class CodeLookup {
   BulkRecords copy_;
 };
 
+// Walks the items in MASTPOS1 order a batch at a time. `decide` looks at
+// each item on the copy while the index locks are held, and returns what an
+// item that needs a change takes to its lock; `change` then takes those
+// items one by one, the walk standing still and no index read. A batch ends
+// when the index locks have been held their time: the record work goes on
+// while a writer of the indexes gets in.
+template <class Pending, class Decide, class Change>
+void walkInBatches(Workspace& ws, Decide decide, Change change) {
+  WorkArea& area = *ws.area(kItems);
+  IndexReadHolds& holds = ws.indexReadHolds();
+  std::vector<Pending> batch;
+  ws.select(kItems);
+  ws.goTop();
+  while (!ws.eof()) {
+    WorkArea::Place last;
+    for (;;) {
+      if (std::optional<Pending> p = decide(ws.recno())) batch.push_back(std::move(*p));
+      last = area.place();
+      workTick();  // between items: a quit signal ends the job here, nothing half written
+      if (batch.size() >= kBatch || holds.letGoWhenDue()) break;
+      ws.skip();
+      if (ws.eof()) break;
+    }
+    for (const Pending& p : batch) {
+      area.returnTo(WorkArea::Place::record(p.recno));
+      change(p);
+      workTick();
+      holds.letGoWhenDue();
+    }
+    batch.clear();
+    // On from the last item decided: one added after it meanwhile is met.
+    area.returnTo(last);
+    ws.skip();
+  }
+}
+
 // Pass 1: the default, or the group rule's code when the item's group is
 // one the rule names.
 Value passOneCode(CodeLookup& groups, const Value& group) {
@@ -127,15 +168,16 @@ Value passOneCode(CodeLookup& groups, const Value& group) {
   return Value(matches ? kGroupRuleCode : kDefaultCode);
 }
 
-// Pass 2: the barcode's assignment, then every item rule that holds, in
-// order: the last one that holds gives the code; without either the code
-// stays.
-Value passTwoCode(CodeLookup& assignments, std::vector<const ItemRule*>& matched,
+// Pass 2: the barcode's assignment (`assignment(barcode)`), then every item
+// rule that holds, in order: the last one that holds gives the code;
+// without either the code stays.
+template <class Assignment>
+Value passTwoCode(Assignment assignment, std::vector<const ItemRule*>& matched,
                   const Value& code, const Value& barcode, const std::string& name) {
   // The barcode as stored, trailing blanks included; the seek cuts it to the key length.
   CategoryMatcher::standard().matchItem(name, barcode.str(), matched);
   if (!matched.empty()) return Value(matched.back()->code);
-  if (auto kode = assignments.find(barcode)) return *kode;
+  if (auto kode = assignment(barcode)) return *kode;
   return code;
 }
 
@@ -143,62 +185,83 @@ Value passTwoCode(CodeLookup& assignments, std::vector<const ItemRule*>& matched
 
 void kategoriPassOne(Context& ctx, KategoriPassState& state) {
   Workspace& ws = *ctx.tables;
-  const KategoriOptions& o = state.options;
   enum { kGroup, kVend };
-  ws.select(kItems);
   BulkRecords items;
   items.read(*ws.area(kItems)->table(), {"M_GROUP", "M_VEND"});
   CodeLookup groups(ws, kGroups, "G_NAMA");
+  // `code`: what the copy's group gave, unless the item was added since.
+  struct Pending {
+    uint32_t recno;
+    std::optional<Value> code;
+  };
   HeldIndexReads held(ws);
-  ws.goTop();
-  while (!ws.eof()) {
-    const uint32_t r = ws.recno();
-    ++state.reached;  // counted before its write: one that fails may have gone through
-    if (items.holds(r) && items.same(r, kVend, passOneCode(groups, items.field(r, kGroup)))) {
-      keepOldCode(state, r, items.field(r, kVend).str());
-    } else {
-      const bool locked = lockItem(ctx, o);
-      keepOldCode(state, r, ws.field("M_VEND").str());  // as the lock read it
-      if (locked) ws.setField("M_VEND", passOneCode(groups, ws.field("M_GROUP")));
-      ws.unlock();
-    }
-    workTick();  // between items: a quit signal ends the job here, nothing pending
-    ws.skip();
-  }
+  walkInBatches<Pending>(
+      ws,
+      [&](uint32_t r) -> std::optional<Pending> {
+        if (!items.holds(r)) return Pending{r, std::nullopt};
+        Value code = passOneCode(groups, items.field(r, kGroup));
+        if (!items.same(r, kVend, code)) return Pending{r, std::move(code)};
+        ++state.reached;
+        keepOldCode(state, r, items.field(r, kVend).str());
+        return std::nullopt;
+      },
+      [&](const Pending& p) {
+        ++state.reached;  // counted before its write: one that fails may have gone through
+        const bool locked = lockItem(ctx, state.options);
+        keepOldCode(state, p.recno, ws.field("M_VEND").str());  // as the lock read it
+        if (locked) {
+          const Value group = ws.field("M_GROUP");
+          const bool asCopied = p.code && items.same(p.recno, kGroup, group);
+          ws.setField("M_VEND", asCopied ? *p.code : passOneCode(groups, group));
+        }
+        ws.unlock();
+      });
 }
 
 void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
   Workspace& ws = *ctx.tables;
-  const KategoriOptions& o = state.options;
   enum { kUrt, kNama, kVend };
   std::vector<const ItemRule*> matched;
-  ws.select(kItems);
   BulkRecords items;
   items.read(*ws.area(kItems)->table(), {"M_URT", "M_NAMA", "M_VEND"});
   CodeLookup assignments(ws, kAssignments, "KODE");
-  HeldIndexReads held(ws);
-  ws.goTop();
-  while (!ws.eof()) {
-    const uint32_t r = ws.recno();
-    std::string code;
-    if (items.holds(r) &&
-        items.same(r, kVend,
-                   passTwoCode(assignments, matched, items.field(r, kVend), items.field(r, kUrt),
-                               items.field(r, kNama).str()))) {
-      code = items.field(r, kVend).str();
-    } else {
-      if (lockItem(ctx, o))
-        ws.setField("M_VEND", passTwoCode(assignments, matched, ws.field("M_VEND"),
-                                          ws.field("M_URT"), ws.field("M_NAMA").str()));
-      code = ws.field("M_VEND").str();
-      ws.unlock();
-    }
+  auto count = [&](uint32_t r, const std::string& code) {
     ++state.codeCounts[code];
     ++state.items;
     if (storedCode(state, r) != std::string_view(code).substr(0, state.width)) ++state.changed;
-    workTick();
-    ws.skip();
-  }
+  };
+  // `kode`: the assignment of the copy's barcode, when it was looked up.
+  struct Pending {
+    uint32_t recno;
+    std::optional<std::optional<Value>> kode;
+  };
+  HeldIndexReads held(ws);
+  walkInBatches<Pending>(
+      ws,
+      [&](uint32_t r) -> std::optional<Pending> {
+        if (!items.holds(r)) return Pending{r, std::nullopt};
+        std::optional<std::optional<Value>> kode;
+        auto lookUp = [&](const Value& barcode) { return *(kode = assignments.find(barcode)); };
+        const Value vend = items.field(r, kVend);
+        Value code = passTwoCode(lookUp, matched, vend, items.field(r, kUrt),
+                                 items.field(r, kNama).str());
+        if (!items.same(r, kVend, code)) return Pending{r, std::move(kode)};
+        count(r, vend.str());
+        return std::nullopt;
+      },
+      [&](const Pending& p) {
+        if (lockItem(ctx, state.options)) {
+          auto lookUp = [&](const Value& barcode) {
+            return p.kode && items.same(p.recno, kUrt, barcode) ? *p.kode
+                                                                : assignments.find(barcode);
+          };
+          ws.setField("M_VEND", passTwoCode(lookUp, matched, ws.field("M_VEND"),
+                                            ws.field("M_URT"), ws.field("M_NAMA").str()));
+        }
+        const std::string code = ws.field("M_VEND").str();
+        ws.unlock();
+        count(p.recno, code);
+      });
 }
 
 }  // namespace pos

@@ -96,6 +96,18 @@ TEST_F(CallBudget, SkipInIndexOrder) {
   ws.skip(1);
   EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"tryLock", 1}, {"read", 1}}));
   EXPECT_EQ(ws.field("QTY").num(), 190);  // codes run backwards: the tenth from the bottom
+  ws.unlock();
+  // Going to a record by its number to lock it, and back to the walk's
+  // place, read nothing: the lock reads the record, the step the index.
+  WorkArea& area = *ws.area(ws.current());
+  const WorkArea::Place here = area.place();
+  EXPECT_EQ(measure([&] { area.returnTo(WorkArea::Place::record(3)); }), Calls{});
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"tryLock", 1}, {"read", 1}}));
+  EXPECT_EQ(ws.field("QTY").num(), 2);
+  ws.unlock();
+  EXPECT_EQ(measure([&] { area.returnTo(here); }), Calls{});
+  EXPECT_EQ(measure([&] { ws.skip(1); }), (Calls{{"lockWait", 1}, {"read", 1}, {"unlock", 1}}));
+  EXPECT_EQ(ws.field("QTY").num(), 189);
 }
 
 // Held index reads: a walk in index order with a seek in another index at
@@ -141,6 +153,14 @@ TEST_F(CallBudget, HeldIndexReads) {
             (Calls{{"tryLock", 1}, {"unlock", 2}}));
   // The next step takes them again and checks both headers.
   EXPECT_EQ(measure(step), (Calls{{"lockWait", 1}, {"tryLock", 1}, {"read", 4}}));
+  // Holds that have had their time go when the loop asks, and in the
+  // pause after them every read takes its lock on its own.
+  EXPECT_FALSE(ws.indexReadHolds().letGoWhenDue());
+  ws.indexReadHolds().setTimes({}, std::chrono::hours(1));
+  EXPECT_EQ(measure([&] { EXPECT_TRUE(ws.indexReadHolds().letGoWhenDue()); }),
+            (Calls{{"unlock", 2}}));
+  EXPECT_FALSE(ws.indexReadHolds().letGoWhenDue());
+  EXPECT_EQ(measure(step), (Calls{{"lockWait", 2}, {"read", 4}, {"unlock", 2}}));
   ws.holdIndexReads(false);
   EXPECT_EQ(measure(step), (Calls{{"lockWait", 2}, {"read", 4}, {"unlock", 2}}));
 }

@@ -67,6 +67,8 @@ void WorkArea::close() {
 
 void WorkArea::resetPosition() {
   entry_.reset();
+  unreadKeyOf_ = nullptr;
+  ++indexSet_;
   recno_ = 0;
   eof_ = bof_ = found_ = false;
   unread_ = false;
@@ -115,6 +117,8 @@ void WorkArea::clearIndexes() {
   if (!table_) return;
   flush();
   indexes_.clear();
+  ++indexSet_;
+  unreadKeyOf_ = nullptr;
   order_ = 0;
   entry_.reset();
 }

@@ -32,7 +32,11 @@ void WorkArea::readDeferred() const {
 }
 
 std::string WorkArea::positionKey(const AreaIndex& idx) const {
-  return unread_ ? unreadKey_ : keyOf(idx, loaded_);
+  // The key kept for an unread record is that of the index it was reached
+  // through; another order, or a record reached another way, needs the record.
+  if (unread_ && unreadKeyOf_ == &idx) return unreadKey_;
+  readDeferred();
+  return keyOf(idx, loaded_);
 }
 
 void WorkArea::toPhantom() {
@@ -103,6 +107,7 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
     recno_ = e->recno;
     entry_ = *e;
     unreadKey_ = std::move(e->key);
+    unreadKeyOf_ = controlling();
     eof_ = false;
     unread_ = true;
     return true;
@@ -254,6 +259,42 @@ std::optional<uint32_t> WorkArea::lookUp(const Value& key) {
                            "read index", idx->path());
   }
   return e->recno;
+}
+
+WorkArea::Place WorkArea::place() const {
+  Place p;
+  p.recno = recno_;
+  p.eof = eof_;
+  p.entry = entry_;
+  p.indexSet = indexSet_;
+  p.order = order_;
+  if (unread_) {
+    p.keyOf = unreadKeyOf_;
+    if (p.keyOf) p.key = unreadKey_;
+  } else if (const AreaIndex* idx = controlling()) {
+    p.keyOf = idx;
+    p.key = keyOf(*idx, loaded_);
+  }
+  return p;
+}
+
+void WorkArea::returnTo(const Place& p) {
+  requireUsed("go");
+  flush();
+  found_ = bof_ = false;
+  if (p.recno > table_->count()) table_->refreshCount();
+  if (p.eof || p.recno < 1 || p.recno > table_->count()) {
+    toPhantom();
+    return;
+  }
+  recno_ = p.recno;
+  eof_ = false;
+  unread_ = true;
+  // Indexes let go since: their entries and keys say nothing any more.
+  const bool sameIndexes = p.indexSet == indexSet_;
+  entry_ = sameIndexes && p.order == order_ ? p.entry : std::nullopt;
+  unreadKey_ = p.key;
+  unreadKeyOf_ = sameIndexes ? p.keyOf : nullptr;
 }
 
 uint32_t WorkArea::recCount() { return table_ ? table_->refreshCount() : 0; }

@@ -71,6 +71,16 @@ void IndexReadHolds::releaseAll() {
   while (!held_.empty()) held_.back()->releaseReadLock();
 }
 
+bool IndexReadHolds::letGoWhenDue() {
+  if (held_.empty()) return false;
+  const auto now = Clock::now();
+  bool due = false;
+  for (const NtxIndex* ix : held_) due = due || now - ix->heldSince_ >= holdFor_;
+  if (!due) return false;
+  while (!held_.empty()) held_.back()->letGo(true);
+  return true;
+}
+
 void NtxIndex::releaseReadLock() { letGo(false); }
 
 void NtxIndex::letGo(bool expired) {

@@ -90,6 +90,11 @@ class IndexReadHolds {
   void setTimes(Clock::duration holdFor, Clock::duration pause);
   // Lets every held lock go.
   void releaseAll();
+  // When a held lock has been held for holdFor, lets every held lock go as
+  // at the end of a hold (the pause follows) and says so. For a loop that
+  // can do without the indexes for a while: it lets a writer in now, and
+  // the pause passes while it works elsewhere.
+  bool letGoWhenDue();
   bool anyHeld() const { return !held_.empty(); }
 
  private:
@@ -152,6 +157,7 @@ class NtxIndex {
   ~NtxIndex();
 
  private:
+  friend class IndexReadHolds;
   explicit NtxIndex(std::unique_ptr<File> file);
   struct Impl;
   class ReadAccess;
