@@ -9,6 +9,8 @@
 // code is never decided on values older than the lock.
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include "platform/os/clock.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/bulk_records.h"
+#include "platform/runtime/error.h"
+#include "platform/table/dbf/dbf_header.h"
+#include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
 #include "tables/table_routines.h"
@@ -28,6 +33,8 @@ constexpr int kItems = 1, kAssignments = 2, kGroups = 3;
 // Items of a batch to change at most: enough that their locked writes
 // outlast the pause after a hold of the index locks.
 constexpr size_t kBatch = 4096;
+// Index entries read in one operation of the walk.
+constexpr size_t kAhead = 256;
 
 // A pass waits for no key except in a refused REC_LOCK, before which the
 // engine lets every held index lock go.
@@ -93,11 +100,13 @@ std::string_view storedCode(KategoriPassState& st, uint32_t recno) {
   return std::string_view(st.oldCodes).substr(at, st.width);
 }
 
-void keepOldCode(KategoriPassState& st, uint32_t recno, const std::string& code) {
+void keepOldCode(KategoriPassState& st, uint32_t recno, std::string_view code) {
   if (st.width == 0) st.width = std::max<size_t>(code.size(), 1);
   const size_t at = size_t(recno) * st.width;
   if (st.oldCodes.size() < at + st.width) st.oldCodes.resize(at + st.width, '\0');
-  st.oldCodes.replace(at, st.width, code.substr(0, st.width));
+  char* to = st.oldCodes.data() + at;
+  std::fill_n(to, st.width, '\0');
+  std::copy_n(code.data(), std::min(code.size(), st.width), to);
 }
 
 // A code table consulted through its index: the record number from the
@@ -124,29 +133,93 @@ class CodeLookup {
   BulkRecords copy_;
 };
 
+// A field of the item being changed, looked at without making a value of
+// it: the bytes as stored, and as text (another kind of field's text goes
+// through a value and `scratch`, as field(name).str() would).
+class ItemField {
+ public:
+  ItemField(const WorkArea& area, std::string_view name) : area_(area), name_(name) {
+    const DbfHeader& h = area.table()->header();
+    const int i = h.fieldIndex(name);
+    if (i < 0) {
+      throw RtError("Field does not exist: " + upperAscii(name), "read field", area.alias(), false,
+                    true);
+    }
+    field_ = h.fields[size_t(i)];
+  }
+  std::string_view bytes() const {
+    return std::string_view(area_.recordBytes()).substr(field_.offset, field_.length);
+  }
+  std::string_view text(std::string& scratch) const {
+    if (field_.type == 'C') return bytes();
+    scratch = area_.field(name_).str();
+    return scratch;
+  }
+  Value value() const { return area_.field(name_); }
+
+ private:
+  const WorkArea& area_;
+  std::string_view name_;
+  DbfField field_;
+};
+
+// Answers of one batch by the bytes of the key they were found for: in a
+// batch the indexes say the same of the same key.
+template <class T>
+class BatchAnswers {
+ public:
+  template <class Find>
+  T& get(std::string_view key, Find find) {
+    auto it = known_.find(key);
+    if (it == known_.end()) it = known_.emplace(std::string(key), find()).first;
+    return it->second;
+  }
+  void clear() { known_.clear(); }
+  template <class Each>
+  void forEach(Each each) const {
+    for (const auto& [key, value] : known_) each(key, value);
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, T, Hash, std::equal_to<>> known_;
+};
+
 // Walks the items in MASTPOS1 order a batch at a time. `decide` looks at
-// each item on the copy while the index locks are held, and returns what an
-// item that needs a change takes to its lock; `change` then takes those
-// items one by one, the walk standing still and no index read. A batch ends
-// when the index locks have been held their time: the record work goes on
-// while a writer of the indexes gets in.
-template <class Pending, class Decide, class Change>
-void walkInBatches(Workspace& ws, Decide decide, Change change) {
+// each item on the copy, the entries read a few hundred at a time while the
+// index locks are held, and returns what an item that needs a change takes
+// to its lock; `change` then takes those items one by one, the walk
+// standing still and no index read, the index locks let go. A batch ends
+// when enough items wait for a change or when the index locks have been
+// held their time. The walk ends when, after a batch, no entry follows the
+// last one decided: one added after it meanwhile is met.
+template <class Pending, class Decide, class Change, class Start>
+void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch) {
   WorkArea& area = *ws.area(kItems);
   IndexReadHolds& holds = ws.indexReadHolds();
+  std::vector<NtxEntry> ahead;
   std::vector<Pending> batch;
+  std::optional<NtxEntry> last;
   ws.select(kItems);
-  ws.goTop();
-  while (!ws.eof()) {
-    WorkArea::Place last;
-    for (;;) {
-      if (std::optional<Pending> p = decide(ws.recno())) batch.push_back(std::move(*p));
-      last = area.place();
-      workTick();  // between items: a quit signal ends the job here, nothing half written
-      if (batch.size() >= kBatch || holds.letGoWhenDue()) break;
-      ws.skip();
-      if (ws.eof()) break;
-    }
+  for (;;) {
+    startBatch();
+    size_t visited = 0;
+    bool more;
+    do {
+      area.entriesAfter(last, kAhead, ahead);
+      for (const NtxEntry& e : ahead) {
+        if (std::optional<Pending> p = decide(e.recno)) batch.push_back(std::move(*p));
+        workTick();  // between items: a quit signal ends the job here, nothing half written
+      }
+      visited += ahead.size();
+      if (!ahead.empty()) last = std::move(ahead.back());
+      more = ahead.size() == kAhead;
+    } while (more && batch.size() < kBatch && !holds.letGoWhenDue());
+    if (visited == 0) break;
+    holds.releaseAll();  // the batch's writes are the pause a writer of the indexes gets in by
     for (const Pending& p : batch) {
       area.returnTo(WorkArea::Place::record(p.recno));
       change(p);
@@ -154,30 +227,30 @@ void walkInBatches(Workspace& ws, Decide decide, Change change) {
       holds.letGoWhenDue();
     }
     batch.clear();
-    // On from the last item decided: one added after it meanwhile is met.
-    area.returnTo(last);
-    ws.skip();
   }
 }
 
-// Pass 1: the default, or the group rule's code when the item's group is
-// one the rule names.
-Value passOneCode(CodeLookup& groups, const Value& group) {
+// Pass 1: the group rule's code when the item's group is one the rule
+// names, else the default.
+bool groupRuleHolds(CodeLookup& groups, const Value& group) {
   const auto name = groups.find(group);
-  const bool matches = name && CategoryMatcher::standard().groupMatches(name->str());
-  return Value(matches ? kGroupRuleCode : kDefaultCode);
+  return name && CategoryMatcher::standard().groupMatches(name->str());
 }
 
-// Pass 2: the barcode's assignment (`assignment(barcode)`), then every item
-// rule that holds, in order: the last one that holds gives the code;
-// without either the code stays.
+std::string_view passOneCode(bool groupRule) { return groupRule ? kGroupRuleCode : kDefaultCode; }
+
+// Pass 2: every item rule that holds, in order: the last one that holds
+// gives the code; without one, the barcode's assignment (`assignment()`
+// looks it up); without either the code stays. The result views the
+// rule's code, the assignment or `code`.
 template <class Assignment>
-Value passTwoCode(Assignment assignment, std::vector<const ItemRule*>& matched,
-                  const Value& code, const Value& barcode, const std::string& name) {
+std::string_view passTwoCode(Assignment assignment, std::vector<const ItemRule*>& matched,
+                             std::string_view code, std::string_view barcode,
+                             std::string_view name) {
   // The barcode as stored, trailing blanks included; the seek cuts it to the key length.
-  CategoryMatcher::standard().matchItem(name, barcode.str(), matched);
-  if (!matched.empty()) return Value(matched.back()->code);
-  if (auto kode = assignment(barcode)) return *kode;
+  CategoryMatcher::standard().matchItem(name, barcode, matched);
+  if (!matched.empty()) return matched.back()->code;
+  if (const std::optional<Value>& kode = assignment()) return kode->str();
   return code;
 }
 
@@ -189,33 +262,40 @@ void kategoriPassOne(Context& ctx, KategoriPassState& state) {
   BulkRecords items;
   items.read(*ws.area(kItems)->table(), {"M_GROUP", "M_VEND"});
   CodeLookup groups(ws, kGroups, "G_NAMA");
-  // `code`: what the copy's group gave, unless the item was added since.
+  BatchAnswers<bool> ruleOfGroup;
+  std::string scratch;
+  const ItemField groupField(*ws.area(kItems), "M_GROUP"), vendField(*ws.area(kItems), "M_VEND");
+  // `groupRule`: what the copy's group gave, unless the item was added since.
   struct Pending {
     uint32_t recno;
-    std::optional<Value> code;
+    std::optional<bool> groupRule;
   };
   HeldIndexReads held(ws);
   walkInBatches<Pending>(
       ws,
       [&](uint32_t r) -> std::optional<Pending> {
         if (!items.holds(r)) return Pending{r, std::nullopt};
-        Value code = passOneCode(groups, items.field(r, kGroup));
-        if (!items.same(r, kVend, code)) return Pending{r, std::move(code)};
+        const bool rule = ruleOfGroup.get(items.bytes(r, kGroup), [&] {
+          return groupRuleHolds(groups, items.field(r, kGroup));
+        });
+        if (!items.sameText(r, kVend, passOneCode(rule))) return Pending{r, rule};
         ++state.reached;
-        keepOldCode(state, r, items.field(r, kVend).str());
+        keepOldCode(state, r, items.text(r, kVend, scratch));
         return std::nullopt;
       },
       [&](const Pending& p) {
         ++state.reached;  // counted before its write: one that fails may have gone through
         const bool locked = lockItem(ctx, state.options);
-        keepOldCode(state, p.recno, ws.field("M_VEND").str());  // as the lock read it
+        keepOldCode(state, p.recno, vendField.text(scratch));  // as the lock read it
         if (locked) {
-          const Value group = ws.field("M_GROUP");
-          const bool asCopied = p.code && items.same(p.recno, kGroup, group);
-          ws.setField("M_VEND", asCopied ? *p.code : passOneCode(groups, group));
+          const bool asCopied = p.groupRule && items.bytes(p.recno, kGroup) == groupField.bytes();
+          ws.setField("M_VEND", Value(passOneCode(
+                                    asCopied ? *p.groupRule
+                                             : groupRuleHolds(groups, groupField.value()))));
         }
         ws.unlock();
-      });
+      },
+      [&] { ruleOfGroup.clear(); });
 }
 
 void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
@@ -225,11 +305,15 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
   BulkRecords items;
   items.read(*ws.area(kItems)->table(), {"M_URT", "M_NAMA", "M_VEND"});
   CodeLookup assignments(ws, kAssignments, "KODE");
-  auto count = [&](uint32_t r, const std::string& code) {
-    ++state.codeCounts[code];
+  BatchAnswers<long> counts;  // by code, added to the state's at the end
+  auto count = [&](uint32_t r, std::string_view code) {
+    ++counts.get(code, [] { return 0L; });
     ++state.items;
-    if (storedCode(state, r) != std::string_view(code).substr(0, state.width)) ++state.changed;
+    if (storedCode(state, r) != code.substr(0, state.width)) ++state.changed;
   };
+  std::string name, barcode, vend;
+  const WorkArea& area = *ws.area(kItems);
+  const ItemField urtField(area, "M_URT"), namaField(area, "M_NAMA"), vendField(area, "M_VEND");
   // `kode`: the assignment of the copy's barcode, when it was looked up.
   struct Pending {
     uint32_t recno;
@@ -241,27 +325,33 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
       [&](uint32_t r) -> std::optional<Pending> {
         if (!items.holds(r)) return Pending{r, std::nullopt};
         std::optional<std::optional<Value>> kode;
-        auto lookUp = [&](const Value& barcode) { return *(kode = assignments.find(barcode)); };
-        const Value vend = items.field(r, kVend);
-        Value code = passTwoCode(lookUp, matched, vend, items.field(r, kUrt),
-                                 items.field(r, kNama).str());
-        if (!items.same(r, kVend, code)) return Pending{r, std::move(kode)};
-        count(r, vend.str());
+        const std::string_view stored = items.text(r, kVend, vend);
+        const std::string_view code = passTwoCode(
+            [&]() -> const std::optional<Value>& {
+              return *(kode = assignments.find(items.field(r, kUrt)));
+            },
+            matched, stored, items.text(r, kUrt, barcode), items.text(r, kNama, name));
+        if (!items.sameText(r, kVend, code)) return Pending{r, std::move(kode)};
+        count(r, stored);
         return std::nullopt;
       },
       [&](const Pending& p) {
         if (lockItem(ctx, state.options)) {
-          auto lookUp = [&](const Value& barcode) {
-            return p.kode && items.same(p.recno, kUrt, barcode) ? *p.kode
-                                                                : assignments.find(barcode);
-          };
-          ws.setField("M_VEND", passTwoCode(lookUp, matched, ws.field("M_VEND"),
-                                            ws.field("M_URT"), ws.field("M_NAMA").str()));
+          std::optional<Value> fresh;
+          const std::string_view code = passTwoCode(
+              [&]() -> const std::optional<Value>& {
+                if (p.kode && items.bytes(p.recno, kUrt) == urtField.bytes()) return *p.kode;
+                return fresh = assignments.find(urtField.value());
+              },
+              matched, vendField.text(vend), urtField.text(barcode), namaField.text(name));
+          ws.setField("M_VEND", Value(std::string(code)));
         }
-        const std::string code = ws.field("M_VEND").str();
+        const std::string code(vendField.text(vend));
         ws.unlock();
         count(p.recno, code);
-      });
+      },
+      [&] {});
+  counts.forEach([&](const std::string& code, long n) { state.codeCounts[code] += n; });
 }
 
 }  // namespace pos

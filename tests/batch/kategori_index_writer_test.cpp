@@ -241,32 +241,26 @@ TEST_F(KategoriIndexWriters, AWriterOfTheItemIndexGetsInQuicklyAndEveryItemIsVis
 TEST_F(KategoriIndexWriters, AWorkstationHoldingARecordWhileWaitingForTheIndexDoesNotDeadlock) {
   constexpr long kItems = 10'000;
   writeShopWithGhosts(kItems);
-  // The record that comes last in MASTPOS1 order.
-  uint32_t last = 0;
+  // The record that comes first in MASTPOS1 order: pass 1 changes it in
+  // its first batch.
+  uint32_t first = 0;
   {
     auto f = realFileSystem().open("MASTPOS1.ntx", OpenAccess::Read);
-    last = NtxIndex::open(std::move(f))->last()->recno;
+    first = NtxIndex::open(std::move(f))->first()->recno;
   }
-  // It holds the record, waits until the job holds the index, then waits for
-  // the index's write lock; when granted, it lets go of both.
+  // It holds the record and waits for the index's write lock from the start
+  // key on, while the job's walk holds the index; when granted, it keeps the
+  // record a while longer, so that the job meets it held.
   test::ForkedChild other([&](const test::ForkedChild::Channel& ch) {
     auto table = realFileSystem().open("MASTPOS.dbf", OpenAccess::ReadWrite);
     auto index = realFileSystem().open("MASTPOS1.ntx", OpenAccess::ReadWrite);
-    if (!table->tryLock(locks::recordOffset(last), 1, LockKind::Exclusive)) return 2;
+    if (!table->tryLock(locks::recordOffset(first), 1, LockKind::Exclusive)) return 2;
     ch.ready();
-    // Only after the start key: the job's check of its indexes before that
-    // holds the index too, and a slow machine could take it for the walk.
     ch.waitGo();
-    // Seen held three times in a row: the job's walk, not one short read.
-    const auto until = Steady::now() + std::chrono::seconds(20);
-    for (int seen = 0; seen < 3;) {
-      seen = index->conflicts(locks::kIndexOffset, 1, LockKind::Exclusive) ? seen + 1 : 0;
-      if (Steady::now() > until) return 3;
-      ::usleep(1000);
-    }
     index->lockWait(locks::kIndexOffset, 1, LockKind::Exclusive);
     index->unlock(locks::kIndexOffset, 1);
-    table->unlock(locks::recordOffset(last), 1);
+    ::usleep(500'000);
+    table->unlock(locks::recordOffset(first), 1);
     return 0;
   });
   ASSERT_TRUE(other.awaitReady());
@@ -288,7 +282,7 @@ TEST_F(KategoriIndexWriters, AWorkstationHoldingARecordWhileWaitingForTheIndexDo
   // The job did meet the record while the other workstation held it.
   size_t refused = 0;
   for (const FsCall& c : fs.calls)
-    refused += c.op == "lock" && !c.ok && c.offset == locks::recordOffset(last);
+    refused += c.op == "lock" && !c.ok && c.offset == locks::recordOffset(first);
   EXPECT_GE(refused, 1u);
   expectItemCodes(kItems);
 }

@@ -1,8 +1,9 @@
 // The lock protocol of the category job, read from the file seam: which
 // record is locked, read, written and released when. Other workstations see
 // exactly this: an item that a pass changes is locked, read again, written
-// once and released before the walk moves on; an item the pass leaves as
-// it is, is neither locked nor read on its own.
+// once and released before anything else is read or locked, in index
+// order; an item the pass leaves as it is, is neither locked nor read on
+// its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,8 +91,8 @@ TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMo
             {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {{"8991234500000", "9030"}});
   std::vector<size_t> marks;
   keys.setBeforeWait([&] { marks.push_back(fs.calls.size()); });
-  // Index locks held for no time: every step in MASTPOS1 shows in the trace,
-  // so that it tells where the job moves on.
+  // Index locks held for no time: every look into MASTPOS1 shows in the
+  // trace.
   ws.indexReadHolds().setTimes({}, {});
   fs.calls.clear();
   script.type('x');
@@ -104,8 +105,8 @@ TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMo
 
   // Pass 1 changes every item (ABCD is no code of its): each is locked,
   // read under the lock, written once (record 2 straight to the group
-  // code) and released, before the next step in MASTPOS1. The walk reads
-  // no record: the copy of the pass was read in bulk.
+  // code) and released, before anything else happens. The walk reads no
+  // record: the copy of the pass was read in bulk.
   auto expectLockedChanges = [&](const std::vector<Event>& ev, std::vector<uint32_t> order,
                                  const char* pass) {
     std::vector<uint32_t> locked;
@@ -145,7 +146,8 @@ TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMo
 // steps (for longer than the test runs, so that the trace is the same every
 // time). Each table the pass consults is read in bulk once (its count and
 // its records); the walk of MASTPOS1 and the seeks in GROUP and B lock each
-// index once per pass; what remains per item is the lock, read, write and
+// index once per batch (here one), and MASTPOS1 once more after it, to see
+// that no item follows; what remains per item is the lock, read, write and
 // release of a change.
 TEST_F(KategoriLockTrace, CallsOfEachPass) {
   writeShop({{"KAPAS BULAT", "G2", "8991111111111", "9999"},
@@ -169,21 +171,23 @@ TEST_F(KategoriLockTrace, CallsOfEachPass) {
       if (fs.calls[i].path.ends_with(file)) ++out[fs.calls[i].op];
     return out;
   };
-  // Pass 1. MASTPOS1: locked once, its header and its one page read, let
-  // go when the pass ends. GROUP: the same, taken without waiting while
-  // MASTPOS1 is held; its records in bulk.
+  // Pass 1. MASTPOS1: locked, its header and its one page read, let go
+  // before the batch's writes; then locked and its header read once more.
+  // GROUP: taken without waiting while MASTPOS1 is held, its header and
+  // page read, let go with it; its records in bulk.
   EXPECT_EQ(calls(marks[0], pass2, "MASTPOS1.ntx"),
-            (Calls{{"lockwait", 1}, {"read", 2}, {"unlock", 1}}));
+            (Calls{{"lockwait", 2}, {"read", 3}, {"unlock", 2}}));
   EXPECT_EQ(calls(marks[0], pass2, "GROUP.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
   EXPECT_EQ(calls(marks[0], pass2, "GROUP.dbf"), (Calls{{"read", 2}}));
   // Items: in bulk, then records 4, 3 and 2 changed (record 1 has its
   // code already): a lock, the read under it, a write and a release each.
   EXPECT_EQ(calls(marks[0], pass2, "MASTPOS.dbf"),
             (Calls{{"lock", 3}, {"read", 2 + 3}, {"write", 3}, {"unlock", 3}}));
-  // Pass 2: MASTPOS1's page still cached; B once; PETAKOD in bulk. Records
-  // 4 and 3 changed; the table's date and the disk at the end.
+  // Pass 2: MASTPOS1's page still cached, its header read each time; B
+  // once; PETAKOD in bulk. Records 4 and 3 changed; the table's date and
+  // the disk at the end.
   EXPECT_EQ(calls(pass2, marks[1], "MASTPOS1.ntx"),
-            (Calls{{"lockwait", 1}, {"read", 1}, {"unlock", 1}}));
+            (Calls{{"lockwait", 2}, {"read", 2}, {"unlock", 2}}));
   EXPECT_EQ(calls(pass2, marks[1], "B.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
   EXPECT_EQ(calls(pass2, marks[1], "PETAKOD.dbf"), (Calls{{"read", 2}}));
   EXPECT_EQ(calls(pass2, marks[1], "MASTPOS.dbf"),

@@ -42,17 +42,32 @@ void BulkRecords::read(DbfTable& table, const std::vector<std::string_view>& fie
   }
 }
 
-std::string_view BulkRecords::bytesOf(uint32_t recno, size_t i) const {
+std::string_view BulkRecords::bytes(uint32_t recno, size_t i) const {
   const DbfField& f = fields_.at(i);
   return std::string_view(packed_).substr(size_t(recno - 1) * width_ + f.offset, f.length);
 }
 
 Value BulkRecords::field(uint32_t recno, size_t i) const {
-  return decodeDbfValue(fields_.at(i), bytesOf(recno, i));
+  return decodeDbfValue(fields_.at(i), bytes(recno, i));
 }
 
 bool BulkRecords::same(uint32_t recno, size_t i, const Value& v) const {
-  return encodeDbfValue(fields_.at(i), v, name_) == bytesOf(recno, i);
+  return encodeDbfValue(fields_.at(i), v, name_) == bytes(recno, i);
+}
+
+std::string_view BulkRecords::text(uint32_t recno, size_t i, std::string& scratch) const {
+  if (fields_.at(i).type == 'C') return bytes(recno, i);
+  scratch = field(recno, i).str();
+  return scratch;
+}
+
+bool BulkRecords::sameText(uint32_t recno, size_t i, std::string_view t) const {
+  if (fields_.at(i).type != 'C') return same(recno, i, Value(std::string(t)));
+  // As a write stores it: cut to the field, blanks after.
+  const std::string_view stored = bytes(recno, i);
+  if (t.size() >= stored.size()) return t.substr(0, stored.size()) == stored;
+  return stored.substr(0, t.size()) == t &&
+         stored.find_first_not_of(' ', t.size()) == std::string_view::npos;
 }
 
 }  // namespace pos

@@ -31,8 +31,17 @@ class BulkRecords {
   // True when writing `v` into field `i` would leave its bytes as copied.
   bool same(uint32_t recno, size_t i, const Value& v) const;
 
+  // The same for a loop over many records that would otherwise make a
+  // value of each field it looks at. The bytes of field `i` as stored:
+  // the text of a character field, trailing blanks included.
+  std::string_view bytes(uint32_t recno, size_t i) const;
+  // The text of field `i`; another kind of field's text goes through a
+  // value (and `scratch`), as field(recno, i).str() would.
+  std::string_view text(uint32_t recno, size_t i, std::string& scratch) const;
+  // same() for the text `t`.
+  bool sameText(uint32_t recno, size_t i, std::string_view t) const;
+
  private:
-  std::string_view bytesOf(uint32_t recno, size_t i) const;
 
   std::string name_;
   std::vector<DbfField> fields_;  // offsets into the packed record

@@ -70,6 +70,11 @@ class WorkArea {
   // alone: neither the position nor the record buffer changes and no
   // record is read. Only for an area without a filter.
   std::optional<uint32_t> lookUp(const Value& key);
+  // Up to `n` entries of the controlling index after `at` (from its first
+  // entry without one), read in one index operation, each record number
+  // checked as a step checks it; the position and the record stay. For a
+  // walk that decides on a copy of the records: only without a filter.
+  void entriesAfter(const std::optional<NtxEntry>& at, size_t n, std::vector<NtxEntry>& out);
   // Where the record pointer stands, to come back to after visiting other
   // records without reading anything: a walk in index order goes on from
   // it, and the record is read when something first asks for it (a lock
@@ -133,6 +138,10 @@ class WorkArea {
   const AreaIndex* controlling() const;
   AreaIndex* controlling();
   void requireUsed(const char* op) const;
+  // The controlling index of a look at the index alone (no filter).
+  AreaIndex& unfilteredIndex(const char* op, const char* what);
+  // An index entry's record number is one of the table's (damage if not).
+  void checkEntry(const AreaIndex& idx, uint32_t recno);
   void load(uint32_t recno);
   void reread();
   // Reads the record a step left unread.

@@ -56,17 +56,7 @@ bool WorkArea::visible() {
 
 bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
   if (!e) return false;
-  if (e->recno == 0) {
-    throw RtError::damaged("Index file damaged: " + controlling()->path() + ": entry for record 0",
-                           "read index", controlling()->path());
-  }
-  // Another program may have appended the record after our last look at the count.
-  if (e->recno > table_->count() && e->recno > table_->refreshCount()) {
-    throw RtError::damaged("Index file damaged: " + controlling()->path() + ": entry for record " +
-                               std::to_string(e->recno) + " beyond the table's " +
-                               std::to_string(table_->count()) + " records",
-                           "read index", controlling()->path());
-  }
+  checkEntry(*controlling(), e->recno);
   load(e->recno);
   entry_ = *e;
   return true;
@@ -244,21 +234,42 @@ bool WorkArea::seek(const Value& key) {
   return false;
 }
 
-std::optional<uint32_t> WorkArea::lookUp(const Value& key) {
-  requireUsed("seek");
+AreaIndex& WorkArea::unfilteredIndex(const char* op, const char* what) {
+  requireUsed(op);
   AreaIndex* idx = controlling();
-  if (!idx) throw RtError("No controlling index in " + alias_, "seek", alias_, false, true);
-  if (filter_) throw RtError("A look-up needs an area without a filter: " + alias_, "seek", alias_);
-  const std::string s = idx->searchBytes(key);
-  auto e = idx->ntx().seek(s);
-  if (!e || e->key.compare(0, s.size(), s) != 0) return std::nullopt;
-  if (e->recno == 0 || (e->recno > table_->count() && e->recno > table_->refreshCount())) {
-    throw RtError::damaged("Index file damaged: " + idx->path() + ": entry for record " +
-                               std::to_string(e->recno) + " beyond the table's " +
-                               std::to_string(table_->count()) + " records",
-                           "read index", idx->path());
+  if (!idx) throw RtError("No controlling index in " + alias_, op, alias_, false, true);
+  if (filter_) throw RtError(std::string(what) + " needs an area without a filter: " + alias_, op, alias_);
+  return *idx;
+}
+
+void WorkArea::checkEntry(const AreaIndex& idx, uint32_t recno) {
+  if (recno == 0) {
+    throw RtError::damaged("Index file damaged: " + idx.path() + ": entry for record 0",
+                           "read index", idx.path());
   }
+  // Another program may have appended the record after our last look at the count.
+  if (recno > table_->count() && recno > table_->refreshCount()) {
+    throw RtError::damaged("Index file damaged: " + idx.path() + ": entry for record " +
+                               std::to_string(recno) + " beyond the table's " +
+                               std::to_string(table_->count()) + " records",
+                           "read index", idx.path());
+  }
+}
+
+std::optional<uint32_t> WorkArea::lookUp(const Value& key) {
+  AreaIndex& idx = unfilteredIndex("seek", "A look-up");
+  const std::string s = idx.searchBytes(key);
+  auto e = idx.ntx().seek(s);
+  if (!e || e->key.compare(0, s.size(), s) != 0) return std::nullopt;
+  checkEntry(idx, e->recno);
   return e->recno;
+}
+
+void WorkArea::entriesAfter(const std::optional<NtxEntry>& at, size_t n,
+                            std::vector<NtxEntry>& out) {
+  AreaIndex& idx = unfilteredIndex("skip", "A walk on a copy");
+  idx.ntx().entriesAfter(at, n, out);
+  for (const NtxEntry& e : out) checkEntry(idx, e.recno);
 }
 
 WorkArea::Place WorkArea::place() const {

@@ -81,7 +81,10 @@ bool IndexReadHolds::letGoWhenDue() {
   return true;
 }
 
-void NtxIndex::releaseReadLock() { letGo(false); }
+void NtxIndex::releaseReadLock() {
+  // Let go for another reason after a whole hold: the pause follows all the same.
+  letGo(held_ && IndexReadHolds::Clock::now() - heldSince_ >= holds_->holdFor_);
+}
 
 void NtxIndex::letGo(bool expired) {
   if (!held_) return;
@@ -364,10 +367,27 @@ std::optional<NtxEntry> NtxIndex::last() {
   return impl_->below({}, 0, true, "go bottom");
 }
 
-std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
-  ReadAccess access(*this, "skip");
+std::optional<NtxEntry> NtxIndex::following(const NtxEntry& at) {
   if (auto e = impl_->stepInLeaf(at)) return strictlyAfter(std::move(e), at, 1, impl_->path());
   return strictlyAfter(impl_->bound(at.key, at.recno, true, "skip"), at, 1, impl_->path());
+}
+
+std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
+  ReadAccess access(*this, "skip");
+  return following(at);
+}
+
+void NtxIndex::entriesAfter(const std::optional<NtxEntry>& at, size_t n,
+                            std::vector<NtxEntry>& out) {
+  out.clear();
+  if (n == 0) return;
+  ReadAccess access(*this, "skip");
+  std::optional<NtxEntry> e = at ? following(*at) : impl_->bound({}, 0, false, "go top");
+  while (e) {
+    out.push_back(std::move(*e));
+    if (out.size() == n) break;
+    e = following(out.back());
+  }
 }
 
 std::optional<NtxEntry> NtxIndex::prev(const NtxEntry& at) {

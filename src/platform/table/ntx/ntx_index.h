@@ -70,7 +70,7 @@ class NtxIndex;
 //   - before this program waits for any lock (a record lock refused, another
 //     index's lock taken by a writer, the append lock), so that a program
 //     that holds what we wait for while it waits for this index never waits
-//     for us;
+//     for us, and when a loop turns to work that needs no index;
 //   - before this program writes the index (a shared lock is never
 //     upgraded: two upgrading readers would wait for each other).
 // Off by default: only loops that do not wait for keys between their steps
@@ -136,6 +136,9 @@ class NtxIndex {
   std::optional<NtxEntry> prev(const NtxEntry& at);
   // First entry at or after (key, recno).
   std::optional<NtxEntry> lowerBound(const NtxEntry& at);
+  // Up to `n` entries after `at` (from the first without it) into `out`,
+  // in one read operation: what n steps would find with the lock held.
+  void entriesAfter(const std::optional<NtxEntry>& at, size_t n, std::vector<NtxEntry>& out);
 
   // Updates under the exclusive lock; new pages are written before the
   // pointers that make them reachable.
@@ -169,6 +172,8 @@ class NtxIndex {
   void beginWrite();
   // Lets the held lock go; `expired`: it was held for the whole holdFor.
   void letGo(bool expired);
+  // The step of next(), under a read operation begun by the caller.
+  std::optional<NtxEntry> following(const NtxEntry& at);
 
   std::unique_ptr<File> file_;
   NtxHeaderInfo hdr_;
