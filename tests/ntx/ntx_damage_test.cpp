@@ -109,6 +109,10 @@ TEST_P(NtxDamagedPage, OperationsThrowOrAnswerButNeverCrash) {
         ix->prev({"M", 0});
       },
       [&] {
+        std::vector<NtxEntry> out;
+        ix->entriesAfter(std::nullopt, 1000, out);
+      },
+      [&] {
         ix->insert({"ABCDEFGH", 7777});
       },
       [&] {
@@ -154,6 +158,41 @@ INSTANTIATE_TEST_SUITE_P(
             [](File& f, const Damaged& d) { put32(f, d.leaf + get16(f, d.leaf + 2), d.root); }},
         DamageCase{"pagesCutOff", [](File& f, const Damaged& d) { f.truncate(d.root); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Keys out of order inside a leaf would lead a walk back: a walk by steps
+// and one by runs of entries both stop at them, naming the file.
+TEST(NtxDamagedOrder, AWalkStopsAtKeysOutOfOrder) {
+  Damaged d;
+  {
+    auto f = openFile(d.path);
+    const uint16_t a = get16(*f, d.leaf + 2 + 2 * 1), b = get16(*f, d.leaf + 2 + 2 * 4);
+    put16(*f, d.leaf + 2 + 2 * 1, b);
+    put16(*f, d.leaf + 2 + 2 * 4, a);
+  }
+  auto ix = NtxIndex::open(openFile(d.path));
+  auto expectOutOfOrder = [&](const std::function<void()>& walk, const char* how) {
+    try {
+      walk();
+      ADD_FAILURE() << how << ": no fault found";
+    } catch (const RtError& e) {
+      EXPECT_EQ(e.description.rfind("Index file damaged: " + d.path + ": ", 0), 0u) << how;
+      EXPECT_NE(e.description.find("out of order"), std::string::npos) << e.description;
+    }
+  };
+  expectOutOfOrder([&] { for (auto e = ix->first(); e; e = ix->next(*e)) {} }, "steps");
+  for (size_t n : {size_t(3), size_t(1000)}) {
+    expectOutOfOrder(
+        [&] {
+          std::vector<NtxEntry> out;
+          std::optional<NtxEntry> at;
+          do {
+            ix->entriesAfter(at, n, out);
+            if (!out.empty()) at = out.back();
+          } while (out.size() == n);
+        },
+        "runs");
+  }
+}
 
 TEST(NtxDamagedFreeList, LoopIsRefusedAndTreeStaysReadable) {
   Damaged d;

@@ -102,6 +102,35 @@ TEST_F(NtxSeek, PositionsThatDoNotExistStillHaveNeighbours) {
   }
 }
 
+// Runs of entries read in one operation are what steps find, across
+// leaves and the root's own entries, from entries and from positions that
+// are none.
+TEST_F(NtxSeek, RunsOfEntriesAreWhatStepsFind) {
+  for (size_t n : {size_t(1), size_t(7), size_t(70), size_t(1000)}) {
+    std::vector<Flat> walked;
+    std::vector<NtxEntry> run;
+    std::optional<NtxEntry> at;
+    do {
+      ix_->entriesAfter(at, n, run);
+      ASSERT_LE(run.size(), n);
+      for (const NtxEntry& e : run) walked.push_back(flat(e));
+      if (!run.empty()) at = run.back();
+    } while (run.size() == n);
+    EXPECT_EQ(walked, model_) << "runs of " << n;
+  }
+  const NtxEntry positions[] = {{"K003", 0}, {"K003", 99999}, {"K0035", 5}, {"", 0},
+                                {"\xFF\xFF\xFF\xFF", 1}, {"AB\xE9Z", 901}};
+  for (const NtxEntry& at : positions) {
+    std::vector<Flat> steps;
+    for (auto e = ix_->next(at); e && steps.size() < 100; e = ix_->next(*e)) steps.push_back(flat(*e));
+    std::vector<NtxEntry> run;
+    ix_->entriesAfter(at, 100, run);
+    std::vector<Flat> runFlat;
+    for (const NtxEntry& e : run) runFlat.push_back(flat(e));
+    EXPECT_EQ(runFlat, steps) << at.key << '#' << at.recno;
+  }
+}
+
 TEST(NtxSeekEmpty, EmptyIndexHasNothing) {
   TempDir dir;
   auto ix = buildAndOpen(dir / "e.ntx", 6, {});
@@ -112,6 +141,9 @@ TEST(NtxSeekEmpty, EmptyIndexHasNothing) {
   EXPECT_FALSE(ix->next({"AAAAAA", 1}));
   EXPECT_FALSE(ix->prev({"AAAAAA", 1}));
   EXPECT_TRUE(ix->all().empty());
+  std::vector<NtxEntry> run{{"X", 1}};
+  ix->entriesAfter(std::nullopt, 5, run);
+  EXPECT_TRUE(run.empty());
 }
 
 }  // namespace

@@ -38,13 +38,18 @@ class Descent {
 
 // Each step must move on in (key, record number) order; a damaged tree that
 // leads back would make a walk over the index endless.
-std::optional<NtxEntry> strictlyAfter(std::optional<NtxEntry> e, const NtxEntry& at, int sign,
-                                      const std::string& path) {
-  if (e && compareEntry(e->key, e->recno, at.key, at.recno) * sign <= 0)
+void requireAfter(std::string_view key, uint32_t recno, const NtxEntry& at, int sign,
+                  const std::string& path) {
+  if (compareEntry(key, recno, at.key, at.recno) * sign <= 0)
     throwDamaged(path,
-                 "entry for record " + std::to_string(e->recno) + " out of order after record " +
+                 "entry for record " + std::to_string(recno) + " out of order after record " +
                      std::to_string(at.recno),
                  "skip");
+}
+
+std::optional<NtxEntry> strictlyAfter(std::optional<NtxEntry> e, const NtxEntry& at, int sign,
+                                      const std::string& path) {
+  if (e) requireAfter(e->key, e->recno, at, sign, path);
   return e;
 }
 
@@ -385,9 +390,21 @@ void NtxIndex::entriesAfter(const std::optional<NtxEntry>& at, size_t n,
   std::optional<NtxEntry> e = at ? following(*at) : impl_->bound({}, 0, false, "go top");
   while (e) {
     out.push_back(std::move(*e));
-    if (out.size() == n) break;
+    impl_->restOfLeaf(n, out);
+    if (out.size() >= n) break;
     e = following(out.back());
   }
+}
+
+void NtxIndex::Impl::restOfLeaf(size_t n, std::vector<NtxEntry>& out) {
+  if (!cursor.leaf || cursor.recno != out.back().recno || cursor.key != out.back().key) return;
+  const NtxPage& leaf = *cursor.leaf;
+  int i = cursor.item;
+  for (; i + 1 < leaf.count() && out.size() < n; ++i) {
+    requireAfter(leaf.key(i + 1), leaf.recno(i + 1), out.back(), 1, path());
+    out.push_back(entryAt(leaf, i + 1));
+  }
+  place(cursor.leaf, i);
 }
 
 std::optional<NtxEntry> NtxIndex::prev(const NtxEntry& at) {
