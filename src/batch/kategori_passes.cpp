@@ -70,9 +70,10 @@ std::string secondsSoFar(double s) { return " (" + std::to_string(long(s)) + " s
 bool lockItem(Context& ctx, const KategoriOptions& o) {
   if (!o.onLongWait && !o.onWaiting && o.maxWait <= 0) return REC_LOCK(ctx, 0);
   const double first = o.maxWait > 0 ? std::min(o.reportWaitAfter, o.maxWait) : o.reportWaitAfter;
+  Workspace& ws = *ctx.tables;
+  if (ws.recordLock()) return true;  // the usual case: no wait to time
   const int64_t startUs = ctx.clock->nowUs();
   if (REC_LOCK(ctx, first)) return true;
-  Workspace& ws = *ctx.tables;
   if (o.maxWait > 0 && o.maxWait <= first) giveUp(ws, o.maxWait);
   if (o.onLongWait) o.onLongWait(heldRecord(ws) + secondsSoFar(first));
   if (!o.onWaiting) {
@@ -314,16 +315,20 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
   std::string name, barcode, vend;
   const WorkArea& area = *ws.area(kItems);
   const ItemField urtField(area, "M_URT"), namaField(area, "M_NAMA"), vendField(area, "M_VEND");
-  // `kode`: the assignment of the copy's barcode, when it was looked up.
+  // What the copy's name and barcode gave: the last rule that holds, and
+  // the barcode's assignment when it was looked up. Not for an item added
+  // since the copy was made.
   struct Pending {
     uint32_t recno;
+    bool fromCopy;
+    const ItemRule* rule;
     std::optional<std::optional<Value>> kode;
   };
   HeldIndexReads held(ws);
   walkInBatches<Pending>(
       ws,
       [&](uint32_t r) -> std::optional<Pending> {
-        if (!items.holds(r)) return Pending{r, std::nullopt};
+        if (!items.holds(r)) return Pending{r, false, nullptr, std::nullopt};
         std::optional<std::optional<Value>> kode;
         const std::string_view stored = items.text(r, kVend, vend);
         const std::string_view code = passTwoCode(
@@ -331,19 +336,33 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
               return *(kode = assignments.find(items.field(r, kUrt)));
             },
             matched, stored, items.text(r, kUrt, barcode), items.text(r, kNama, name));
-        if (!items.sameText(r, kVend, code)) return Pending{r, std::move(kode)};
+        if (!items.sameText(r, kVend, code))
+          return Pending{r, true, matched.empty() ? nullptr : matched.back(), std::move(kode)};
         count(r, stored);
         return std::nullopt;
       },
       [&](const Pending& p) {
         if (lockItem(ctx, state.options)) {
+          const std::string_view urt = urtField.bytes();
+          // The rules decide on the name and the barcode alone: on the
+          // copy's, their answer stands.
+          const bool asCopied = p.fromCopy && items.bytes(p.recno, kUrt) == urt &&
+                                items.bytes(p.recno, kNama) == namaField.bytes();
           std::optional<Value> fresh;
-          const std::string_view code = passTwoCode(
-              [&]() -> const std::optional<Value>& {
-                if (p.kode && items.bytes(p.recno, kUrt) == urtField.bytes()) return *p.kode;
-                return fresh = assignments.find(urtField.value());
-              },
-              matched, vendField.text(vend), urtField.text(barcode), namaField.text(name));
+          auto assignment = [&]() -> const std::optional<Value>& {
+            if (asCopied && p.kode) return *p.kode;
+            return fresh = assignments.find(urtField.value());
+          };
+          std::string_view code;
+          if (!asCopied)
+            code = passTwoCode(assignment, matched, vendField.text(vend), urtField.text(barcode),
+                               namaField.text(name));
+          else if (p.rule)
+            code = p.rule->code;
+          else if (const std::optional<Value>& kode = assignment())
+            code = kode->str();
+          else
+            code = vendField.text(vend);
           ws.setField("M_VEND", Value(std::string(code)));
         }
         const std::string code(vendField.text(vend));
