@@ -1,6 +1,7 @@
 #include "platform/table/bulk_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/runtime/error.h"
 #include "platform/table/dbf/dbf_values.h"
@@ -26,18 +27,19 @@ void BulkRecords::read(DbfTable& table, const std::vector<std::string_view>& fie
     fields_.push_back(std::move(packed));
   }
   count_ = table.refreshCount();
-  packed_.clear();
-  packed_.reserve(size_t(count_) * width_);
-  const uint32_t perRead =
-      uint32_t(std::max<size_t>(1, (kReadBytes + table.recordLength() - 1) / table.recordLength()));
+  packed_.assign(size_t(count_) * width_, ' ');
+  const size_t length = table.recordLength();
+  const uint32_t perRead = uint32_t(std::max<size_t>(1, (kReadBytes + length - 1) / length));
   std::string chunk;
+  char* to = packed_.data();
   for (uint32_t first = 1; first <= count_;) {
     const uint32_t n = std::min(perRead, count_ - first + 1);
     table.readRecords(first, n, chunk);
-    for (uint32_t k = 0; k < n; ++k) {
-      const char* rec = chunk.data() + size_t(k) * table.recordLength();
-      for (size_t f = 0; f < fields_.size(); ++f) packed_.append(rec + from[f], fields_[f].length);
-    }
+    for (const char* rec = chunk.data(); rec < chunk.data() + size_t(n) * length; rec += length)
+      for (size_t f = 0; f < fields_.size(); ++f) {
+        std::memcpy(to, rec + from[f], fields_[f].length);
+        to += fields_[f].length;
+      }
     first += n;
   }
 }
