@@ -9,17 +9,17 @@
 // code is never decided on values older than the lock.
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <string>
 #include <vector>
 
 #include "batch/category_matcher.h"
 #include "batch/kategori_job.h"
 #include "platform/os/clock.h"
+#include "platform/runtime/error.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/bulk_records.h"
-#include "platform/runtime/error.h"
 #include "platform/table/dbf/dbf_header.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
@@ -114,21 +114,29 @@ void keepOldCode(KategoriPassState& st, uint32_t recno, std::string_view code) {
 // index pages (cached while the index lock is held and the index is
 // unchanged), the value from a copy read at the start of the pass, or from
 // the record itself when it was added since.
+// Damage found on the way goes to the error handler, as for any other
+// table operation (not found, when it lets the job go on).
 class CodeLookup {
  public:
   CodeLookup(Workspace& ws, int area, std::string_view field)
-      : area_(*ws.area(area)), field_(field) {
+      : errors_(ws.errors()), area_(*ws.area(area)), field_(field) {
     copy_.read(*area_.table(), {field_});
   }
   std::optional<Value> find(const Value& key) {
-    const auto recno = area_.lookUp(key);
-    if (!recno) return std::nullopt;
-    if (copy_.holds(*recno)) return copy_.field(*recno, 0);
-    area_.go(*recno);
-    return area_.field(field_);
+    return guarded(
+        errors_,
+        [&]() -> std::optional<Value> {
+          const auto recno = area_.lookUp(key);
+          if (!recno) return std::nullopt;
+          if (copy_.holds(*recno)) return copy_.field(*recno, 0);
+          area_.go(*recno);
+          return area_.field(field_);
+        },
+        [] { return std::optional<Value>(); });
   }
 
  private:
+  ErrorHandler& errors_;
   WorkArea& area_;
   std::string_view field_;
   BulkRecords copy_;
@@ -210,7 +218,8 @@ void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch
     size_t visited = 0;
     bool more;
     do {
-      area.entriesAfter(last, kAhead, ahead);
+      // Damage goes to the error handler; letting the job go on ends the walk.
+      guarded(ws.errors(), [&] { area.entriesAfter(last, kAhead, ahead); }, [&] { ahead.clear(); });
       for (const NtxEntry& e : ahead) {
         if (std::optional<Pending> p = decide(e.recno)) batch.push_back(std::move(*p));
         workTick();  // between items: a quit signal ends the job here, nothing half written

@@ -127,5 +127,33 @@ TEST_F(KategoriTrouble, AnErrorDuringThePassesSaysHowManyItemsWereChanged) {
   EXPECT_NE(d.find("run kategori again"), std::string::npos) << d;
 }
 
+// So does damage to an index the walk meets after the structure check: a
+// MASTPOS1 cut down to its header (its update counter moved on, as a writer
+// would) once the first batch's writes have begun.
+TEST_F(KategoriTrouble, AnIndexDamagedDuringThePassesGoesToTheErrorHandler) {
+  writeShop({{"A", "G1", "1", "ABCD"}, {"B", "G1", "2", "ABCD"}, {"C", "G1", "3", "ABCD"}},
+            {{"G1", "SUSU"}}, {});
+  bool damaged = false;
+  fs.beforeChange = [&](const FsCall& c) {
+    // A record's write, not the opening's rewrite of the first byte.
+    if (damaged || c.op != "write" || !c.path.ends_with("MASTPOS.dbf") || c.offset == 0) return;
+    damaged = true;
+    auto f = realFileSystem().open("MASTPOS1.ntx", OpenAccess::ReadWrite);
+    unsigned char counter[2];
+    f->readAt(2, counter, 2);
+    ++counter[0];
+    f->writeAt(2, counter, 2);
+    f->truncate(1024);
+  };
+  script.type('x');
+  EXPECT_THROW(MAIN(ctx), RtError);
+  fs.beforeChange = nullptr;
+  ASSERT_TRUE(damaged);
+  ASSERT_EQ(errors.seen.size(), 1u);
+  const std::string& d = errors.seen[0].description;
+  EXPECT_EQ(d.rfind("Index file damaged: MASTPOS1.ntx", 0), 0u) << d;
+  EXPECT_NE(d.find("items already have a provisional code"), std::string::npos) << d;
+}
+
 }  // namespace
 }  // namespace pos::testing
