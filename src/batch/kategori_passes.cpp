@@ -209,7 +209,7 @@ template <class Pending, class Decide, class Change, class Start>
 void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch) {
   WorkArea& area = *ws.area(kItems);
   IndexReadHolds& holds = ws.indexReadHolds();
-  std::vector<NtxEntry> ahead;
+  std::vector<uint32_t> ahead;
   std::vector<Pending> batch;
   std::optional<NtxEntry> last;
   ws.select(kItems);
@@ -219,13 +219,18 @@ void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch
     bool more;
     do {
       // Damage goes to the error handler; letting the job go on ends the walk.
-      guarded(ws.errors(), [&] { area.entriesAfter(last, kAhead, ahead); }, [&] { ahead.clear(); });
-      for (const NtxEntry& e : ahead) {
-        if (std::optional<Pending> p = decide(e.recno)) batch.push_back(std::move(*p));
+      std::optional<NtxEntry> end = guarded(
+          ws.errors(), [&] { return area.recnosAfter(last, kAhead, ahead); },
+          [&] {
+            ahead.clear();
+            return std::optional<NtxEntry>();
+          });
+      for (uint32_t r : ahead) {
+        if (std::optional<Pending> p = decide(r)) batch.push_back(std::move(*p));
         workTick();  // between items: a quit signal ends the job here, nothing half written
       }
       visited += ahead.size();
-      if (!ahead.empty()) last = std::move(ahead.back());
+      if (end) last = std::move(end);
       more = ahead.size() == kAhead;
     } while (more && batch.size() < kBatch && !holds.letGoWhenDue());
     if (visited == 0) break;

@@ -15,6 +15,7 @@ void PrefixTrie::add(std::string_view prefix, uint32_t tag) {
       edges.insert(std::upper_bound(edges.begin(), edges.end(), std::make_pair(c, 0u),
                                     [](const auto& a, const auto& b) { return a.first < b.first; }),
                    {c, next});
+      if (node == 0) rootChildren_[c] = next;
     }
     node = next;
   }

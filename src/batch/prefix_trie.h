@@ -2,6 +2,7 @@
 // A byte trie over a fixed set of prefixes: one walk along a text finds every
 // prefix the text begins with, at the cost of the text's longest match rather
 // than of the number of prefixes.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,7 @@ class PrefixTrie {
   };
   // 0 when there is no edge (the root is never a child).
   uint32_t child(uint32_t node, unsigned char c) const {
+    if (node == 0) return rootChildren_[c];  // the widest node: every first letter
     for (const auto& [b, to] : nodes_[node].edges) {
       if (b == c) return to;
       if (b > c) break;
@@ -45,6 +47,7 @@ class PrefixTrie {
     return 0;
   }
   std::vector<Node> nodes_;
+  std::array<uint32_t, 256> rootChildren_{};
 };
 
 }  // namespace pos

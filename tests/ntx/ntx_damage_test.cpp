@@ -109,8 +109,8 @@ TEST_P(NtxDamagedPage, OperationsThrowOrAnswerButNeverCrash) {
         ix->prev({"M", 0});
       },
       [&] {
-        std::vector<NtxEntry> out;
-        ix->entriesAfter(std::nullopt, 1000, out);
+        std::vector<uint32_t> recnos;
+        ix->recnosAfter(std::nullopt, 1000, recnos);
       },
       [&] {
         ix->insert({"ABCDEFGH", 7777});
@@ -183,12 +183,11 @@ TEST(NtxDamagedOrder, AWalkStopsAtKeysOutOfOrder) {
   for (size_t n : {size_t(3), size_t(1000)}) {
     expectOutOfOrder(
         [&] {
-          std::vector<NtxEntry> out;
+          std::vector<uint32_t> recnos;
           std::optional<NtxEntry> at;
           do {
-            ix->entriesAfter(at, n, out);
-            if (!out.empty()) at = out.back();
-          } while (out.size() == n);
+            if (auto last = ix->recnosAfter(at, n, recnos)) at = last;
+          } while (recnos.size() == n);
         },
         "runs");
   }

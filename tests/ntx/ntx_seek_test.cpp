@@ -106,28 +106,38 @@ TEST_F(NtxSeek, PositionsThatDoNotExistStillHaveNeighbours) {
 // leaves and the root's own entries, from entries and from positions that
 // are none.
 TEST_F(NtxSeek, RunsOfEntriesAreWhatStepsFind) {
+  std::vector<uint32_t> recnos;
   for (size_t n : {size_t(1), size_t(7), size_t(70), size_t(1000)}) {
-    std::vector<Flat> walked;
-    std::vector<NtxEntry> run;
+    std::vector<uint32_t> walked;
     std::optional<NtxEntry> at;
     do {
-      ix_->entriesAfter(at, n, run);
-      ASSERT_LE(run.size(), n);
-      for (const NtxEntry& e : run) walked.push_back(flat(e));
-      if (!run.empty()) at = run.back();
-    } while (run.size() == n);
-    EXPECT_EQ(walked, model_) << "runs of " << n;
+      std::optional<NtxEntry> last = ix_->recnosAfter(at, n, recnos);
+      ASSERT_LE(recnos.size(), n);
+      walked.insert(walked.end(), recnos.begin(), recnos.end());
+      if (!recnos.empty()) {
+        ASSERT_TRUE(last);
+        // The run ends at the entry whose record number it ends with.
+        const Flat& model = model_.at(walked.size() - 1);
+        EXPECT_EQ(flat(*last), model);
+        at = last;
+      }
+    } while (recnos.size() == n);
+    std::vector<uint32_t> want;
+    for (const Flat& e : model_) want.push_back(e.second);
+    EXPECT_EQ(walked, want) << "runs of " << n;
   }
   const NtxEntry positions[] = {{"K003", 0}, {"K003", 99999}, {"K0035", 5}, {"", 0},
                                 {"\xFF\xFF\xFF\xFF", 1}, {"AB\xE9Z", 901}};
   for (const NtxEntry& at : positions) {
-    std::vector<Flat> steps;
-    for (auto e = ix_->next(at); e && steps.size() < 100; e = ix_->next(*e)) steps.push_back(flat(*e));
-    std::vector<NtxEntry> run;
-    ix_->entriesAfter(at, 100, run);
-    std::vector<Flat> runFlat;
-    for (const NtxEntry& e : run) runFlat.push_back(flat(e));
-    EXPECT_EQ(runFlat, steps) << at.key << '#' << at.recno;
+    std::vector<uint32_t> steps;
+    std::optional<Flat> lastStep;
+    for (auto e = ix_->next(at); e && steps.size() < 100; e = ix_->next(*e)) {
+      steps.push_back(e->recno);
+      lastStep = flat(*e);
+    }
+    const auto last = ix_->recnosAfter(at, 100, recnos);
+    EXPECT_EQ(recnos, steps) << at.key << '#' << at.recno;
+    EXPECT_EQ(flat(last), lastStep) << at.key << '#' << at.recno;
   }
 }
 
@@ -141,9 +151,9 @@ TEST(NtxSeekEmpty, EmptyIndexHasNothing) {
   EXPECT_FALSE(ix->next({"AAAAAA", 1}));
   EXPECT_FALSE(ix->prev({"AAAAAA", 1}));
   EXPECT_TRUE(ix->all().empty());
-  std::vector<NtxEntry> run{{"X", 1}};
-  ix->entriesAfter(std::nullopt, 5, run);
-  EXPECT_TRUE(run.empty());
+  std::vector<uint32_t> recnos{1};
+  EXPECT_FALSE(ix->recnosAfter(std::nullopt, 5, recnos));
+  EXPECT_TRUE(recnos.empty());
 }
 
 }  // namespace

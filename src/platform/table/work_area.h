@@ -70,11 +70,13 @@ class WorkArea {
   // alone: neither the position nor the record buffer changes and no
   // record is read. Only for an area without a filter.
   std::optional<uint32_t> lookUp(const Value& key);
-  // Up to `n` entries of the controlling index after `at` (from its first
-  // entry without one), read in one index operation, each record number
-  // checked as a step checks it; the position and the record stay. For a
-  // walk that decides on a copy of the records: only without a filter.
-  void entriesAfter(const std::optional<NtxEntry>& at, size_t n, std::vector<NtxEntry>& out);
+  // The record numbers of up to `n` entries of the controlling index after
+  // `at` (from its first entry without one), read in one index operation,
+  // each checked as a step checks it; returns the last of those entries.
+  // The position and the record stay. For a walk that decides on a copy of
+  // the records: only without a filter.
+  std::optional<NtxEntry> recnosAfter(const std::optional<NtxEntry>& at, size_t n,
+                                      std::vector<uint32_t>& recnos);
   // Where the record pointer stands, to come back to after visiting other
   // records without reading anything: a walk in index order goes on from
   // it, and the record is read when something first asks for it (a lock

@@ -265,11 +265,12 @@ std::optional<uint32_t> WorkArea::lookUp(const Value& key) {
   return e->recno;
 }
 
-void WorkArea::entriesAfter(const std::optional<NtxEntry>& at, size_t n,
-                            std::vector<NtxEntry>& out) {
+std::optional<NtxEntry> WorkArea::recnosAfter(const std::optional<NtxEntry>& at, size_t n,
+                                              std::vector<uint32_t>& recnos) {
   AreaIndex& idx = unfilteredIndex("skip", "A walk on a copy");
-  idx.ntx().entriesAfter(at, n, out);
-  for (const NtxEntry& e : out) checkEntry(idx, e.recno);
+  std::optional<NtxEntry> last = idx.ntx().recnosAfter(at, n, recnos);
+  for (uint32_t r : recnos) checkEntry(idx, r);
+  return last;
 }
 
 WorkArea::Place WorkArea::place() const {

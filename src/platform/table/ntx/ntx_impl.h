@@ -97,9 +97,10 @@ struct NtxIndex::Impl {
   void place(const ntx::PagePtr& leaf, int item);
   // The entry after `at` when `at` is the cursor's and not last in its leaf.
   std::optional<NtxEntry> stepInLeaf(const NtxEntry& at);
-  // Adds the entries after out.back() up to the end of its leaf (when it is
-  // the cursor's), up to n in all; the cursor follows.
-  void restOfLeaf(size_t n, std::vector<NtxEntry>& out);
+  // Adds the record numbers of the entries after `last` up to the end of
+  // its leaf (when it is the cursor's), up to n in all; `last` and the
+  // cursor follow.
+  void restOfLeaf(size_t n, std::vector<uint32_t>& recnos, NtxEntry& last);
 
   // Answers of earlier seeks under the same header: the tree is the same,
   // so is the answer. Given up while it keeps missing (keys seen once).

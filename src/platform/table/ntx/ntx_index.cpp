@@ -38,18 +38,18 @@ class Descent {
 
 // Each step must move on in (key, record number) order; a damaged tree that
 // leads back would make a walk over the index endless.
-void requireAfter(std::string_view key, uint32_t recno, const NtxEntry& at, int sign,
-                  const std::string& path) {
-  if (compareEntry(key, recno, at.key, at.recno) * sign <= 0)
+void requireAfter(std::string_view key, uint32_t recno, std::string_view atKey, uint32_t atRecno,
+                  int sign, const std::string& path) {
+  if (compareEntry(key, recno, atKey, atRecno) * sign <= 0)
     throwDamaged(path,
                  "entry for record " + std::to_string(recno) + " out of order after record " +
-                     std::to_string(at.recno),
+                     std::to_string(atRecno),
                  "skip");
 }
 
 std::optional<NtxEntry> strictlyAfter(std::optional<NtxEntry> e, const NtxEntry& at, int sign,
                                       const std::string& path) {
-  if (e) requireAfter(e->key, e->recno, at, sign, path);
+  if (e) requireAfter(e->key, e->recno, at.key, at.recno, sign, path);
   return e;
 }
 
@@ -382,29 +382,40 @@ std::optional<NtxEntry> NtxIndex::next(const NtxEntry& at) {
   return following(at);
 }
 
-void NtxIndex::entriesAfter(const std::optional<NtxEntry>& at, size_t n,
-                            std::vector<NtxEntry>& out) {
-  out.clear();
-  if (n == 0) return;
+std::optional<NtxEntry> NtxIndex::recnosAfter(const std::optional<NtxEntry>& at, size_t n,
+                                              std::vector<uint32_t>& recnos) {
+  recnos.clear();
+  if (n == 0) return std::nullopt;
   ReadAccess access(*this, "skip");
-  std::optional<NtxEntry> e = at ? following(*at) : impl_->bound({}, 0, false, "go top");
-  while (e) {
-    out.push_back(std::move(*e));
-    impl_->restOfLeaf(n, out);
-    if (out.size() >= n) break;
-    e = following(out.back());
+  std::optional<NtxEntry> last = at ? following(*at) : impl_->bound({}, 0, false, "go top");
+  while (last) {
+    recnos.push_back(last->recno);
+    impl_->restOfLeaf(n, recnos, *last);
+    if (recnos.size() >= n) break;
+    std::optional<NtxEntry> e = following(*last);
+    if (!e) break;
+    last = std::move(e);
   }
+  return last;
 }
 
-void NtxIndex::Impl::restOfLeaf(size_t n, std::vector<NtxEntry>& out) {
-  if (!cursor.leaf || cursor.recno != out.back().recno || cursor.key != out.back().key) return;
+void NtxIndex::Impl::restOfLeaf(size_t n, std::vector<uint32_t>& recnos, NtxEntry& last) {
+  if (!cursor.leaf || cursor.recno != last.recno || cursor.key != last.key) return;
   const NtxPage& leaf = *cursor.leaf;
+  std::string_view key = last.key;
+  uint32_t recno = last.recno;
   int i = cursor.item;
-  for (; i + 1 < leaf.count() && out.size() < n; ++i) {
-    requireAfter(leaf.key(i + 1), leaf.recno(i + 1), out.back(), 1, path());
-    out.push_back(entryAt(leaf, i + 1));
+  for (; i + 1 < leaf.count() && recnos.size() < n; ++i) {
+    const std::string_view nextKey = leaf.key(i + 1);
+    const uint32_t nextRecno = leaf.recno(i + 1);
+    requireAfter(nextKey, nextRecno, key, recno, 1, path());
+    recnos.push_back(nextRecno);
+    key = nextKey;
+    recno = nextRecno;
   }
+  if (i == cursor.item) return;
   place(cursor.leaf, i);
+  last = {cursor.key, cursor.recno};
 }
 
 std::optional<NtxEntry> NtxIndex::prev(const NtxEntry& at) {

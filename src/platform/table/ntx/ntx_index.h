@@ -66,7 +66,8 @@ class NtxIndex;
 //   - at most holdFor after it was taken, so that a writer elsewhere waits no
 //     longer than that; the index is then left alone for `pause`, long
 //     enough for a waiting writer to get in (a lock taken again within
-//     `pause` of a release for another reason counts as held since before);
+//     `pause` of a release for another reason counts as held since before;
+//     a release for another reason after holdFor is followed by the pause);
 //   - before this program waits for any lock (a record lock refused, another
 //     index's lock taken by a writer, the append lock), so that a program
 //     that holds what we wait for while it waits for this index never waits
@@ -136,9 +137,11 @@ class NtxIndex {
   std::optional<NtxEntry> prev(const NtxEntry& at);
   // First entry at or after (key, recno).
   std::optional<NtxEntry> lowerBound(const NtxEntry& at);
-  // Up to `n` entries after `at` (from the first without it) into `out`,
-  // in one read operation: what n steps would find with the lock held.
-  void entriesAfter(const std::optional<NtxEntry>& at, size_t n, std::vector<NtxEntry>& out);
+  // The record numbers of up to `n` entries after `at` (from the first
+  // without it) into `recnos`, in one read operation: what n steps would
+  // find with the lock held. Returns the last of those entries.
+  std::optional<NtxEntry> recnosAfter(const std::optional<NtxEntry>& at, size_t n,
+                                      std::vector<uint32_t>& recnos);
 
   // Updates under the exclusive lock; new pages are written before the
   // pointers that make them reachable.
