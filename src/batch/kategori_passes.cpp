@@ -236,7 +236,7 @@ void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch
     if (visited == 0) break;
     holds.releaseAll();  // the batch's writes are the pause a writer of the indexes gets in by
     for (const Pending& p : batch) {
-      area.returnTo(WorkArea::Place::record(p.recno));
+      area.goUnread(p.recno);
       change(p);
       workTick();
       holds.letGoWhenDue();

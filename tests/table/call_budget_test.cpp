@@ -96,18 +96,12 @@ TEST_F(CallBudget, SkipInIndexOrder) {
   ws.skip(1);
   EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"tryLock", 1}, {"read", 1}}));
   EXPECT_EQ(ws.field("QTY").num(), 190);  // codes run backwards: the tenth from the bottom
-  ws.unlock();
-  // Going to a record by its number to lock it, and back to the walk's
-  // place, read nothing: the lock reads the record, the step the index.
+  // Going to a record by its number to lock it reads nothing: the lock
+  // reads the record.
   WorkArea& area = *ws.area(ws.current());
-  const WorkArea::Place here = area.place();
-  EXPECT_EQ(measure([&] { area.returnTo(WorkArea::Place::record(3)); }), Calls{});
-  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"tryLock", 1}, {"read", 1}}));
+  EXPECT_EQ(measure([&] { area.goUnread(3); }), Calls{});
+  EXPECT_EQ(measure([&] { ws.recordLock(); }), (Calls{{"unlock", 1}, {"tryLock", 1}, {"read", 1}}));
   EXPECT_EQ(ws.field("QTY").num(), 2);
-  ws.unlock();
-  EXPECT_EQ(measure([&] { area.returnTo(here); }), Calls{});
-  EXPECT_EQ(measure([&] { ws.skip(1); }), (Calls{{"lockWait", 1}, {"read", 1}, {"unlock", 1}}));
-  EXPECT_EQ(ws.field("QTY").num(), 189);
 }
 
 // Held index reads: a walk in index order with a seek in another index at

@@ -164,45 +164,31 @@ TEST_F(Navigation, ChangingTheControllingKeyMovesTheRecord) {
   EXPECT_EQ(ws.recno(), 4u);
 }
 
-// A walk can leave its place to visit records by number and come back to
-// it; a place taken under one order says nothing of another.
-TEST_F(Navigation, APlaceToComeBackTo) {
+// A record reached by its number without being read, and a record left
+// unread by a step in one order, both go on in another order from their
+// own keys.
+TEST_F(Navigation, StepsGoOnFromTheRecordsKeyInTheOrderOfTheMoment) {
   ws.createIndex(env.at("ITEMC"), "CODE");
   ws.createIndex(env.at("ITEMQ"), "QTY");
   ws.addIndex(env.at("ITEMC"));
   ws.addIndex(env.at("ITEMQ"));
   WorkArea& area = *ws.area(ws.current());
-  ws.goTop();
-  ws.skip(1);  // A010, record 5, not read
-  const WorkArea::Place five = area.place();
-  area.returnTo(WorkArea::Place::record(3));
+  area.goUnread(3);
   EXPECT_EQ(ws.recno(), 3u);
   EXPECT_EQ(ws.field("QTY").num(), 10);
-  ws.skip(1);  // on from record 3's own key: B002 3, then C003 4
+  ws.skip(1);  // code order, on from record 3's own key: B002 3, then C003 4
   EXPECT_EQ(ws.recno(), 4u);
-  area.returnTo(five);
-  EXPECT_EQ(ws.field("CODE").str(), "A010");
+  // Quantity order: 2, 4, 1, 5, 3. Record 5 (A010) left unread by a step
+  // in code order: a step in quantity order goes on from its quantity.
+  ws.goTop();
   ws.skip(1);
+  ws.setOrder(2);
+  ws.skip(1);
+  EXPECT_EQ(ws.recno(), 3u);
+  area.goUnread(5);
+  ws.skip(-1);
   EXPECT_EQ(ws.recno(), 1u);
-  // Quantity order: 2, 4, 1, 5, 3. From record 5 left unread in code
-  // order, a step in quantity order goes on from its quantity.
-  area.returnTo(five);
-  ws.setOrder(2);
-  ws.skip(1);
-  EXPECT_EQ(ws.recno(), 3u);
-  ws.setOrder(1);
-  ws.goTop();
-  ws.skip(1);
-  ws.setOrder(2);
-  ws.skip(1);
-  EXPECT_EQ(ws.recno(), 3u);
-  ws.goBottom();
-  ws.skip(1);
-  const WorkArea::Place end = area.place();
-  ws.goTop();
-  area.returnTo(end);
-  expectPhantom();
-  area.returnTo(WorkArea::Place::record(9));
+  area.goUnread(9);
   expectPhantom();
 }
 

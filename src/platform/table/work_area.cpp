@@ -68,7 +68,6 @@ void WorkArea::close() {
 void WorkArea::resetPosition() {
   entry_.reset();
   unreadKeyOf_ = nullptr;
-  ++indexSet_;
   recno_ = 0;
   eof_ = bof_ = found_ = false;
   unread_ = false;
@@ -117,7 +116,6 @@ void WorkArea::clearIndexes() {
   if (!table_) return;
   flush();
   indexes_.clear();
-  ++indexSet_;
   unreadKeyOf_ = nullptr;
   order_ = 0;
   entry_.reset();

@@ -77,27 +77,9 @@ class WorkArea {
   // the records: only without a filter.
   std::optional<NtxEntry> recnosAfter(const std::optional<NtxEntry>& at, size_t n,
                                       std::vector<uint32_t>& recnos);
-  // Where the record pointer stands, to come back to after visiting other
-  // records without reading anything: a walk in index order goes on from
-  // it, and the record is read when something first asks for it (a lock
-  // reads it anyway).
-  struct Place {
-    // A record reached by its number.
-    static Place record(uint32_t recno) {
-      Place p;
-      p.recno = recno;
-      return p;
-    }
-    uint32_t recno = 0;
-    bool eof = false;
-    std::optional<NtxEntry> entry;        // of the controlling index
-    std::string key;                      // the record's key in keyOf,
-    const AreaIndex* keyOf = nullptr;     // when known
-    uint64_t indexSet = 0;                // the indexes and order it was
-    int order = 0;                        // taken under
-  };
-  Place place() const;
-  void returnTo(const Place& p);
+  // Moves to record `recno` without reading it: a lock that follows reads
+  // it, and so does anything else that asks for it first.
+  void goUnread(uint32_t recno);
   bool eof() const { return used() && eof_; }
   bool bof() const { return used() && bof_; }
   bool found() const { return used() && found_; }
@@ -182,7 +164,6 @@ class WorkArea {
   mutable bool unread_ = false;  // rec_ and loaded_ not read yet
   std::string unreadKey_;        // the index key of an unread record,
   const AreaIndex* unreadKeyOf_ = nullptr;  // in this index
-  uint64_t indexSet_ = 0;  // counts the times the indexes were let go
   // The controlling index's entry the current record was reached through.
   // A skip goes on from it rather than from the record's key: an index
   // whose keys disagree with its records cannot lead a walk back to entries

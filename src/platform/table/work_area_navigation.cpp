@@ -273,40 +273,20 @@ std::optional<NtxEntry> WorkArea::recnosAfter(const std::optional<NtxEntry>& at,
   return last;
 }
 
-WorkArea::Place WorkArea::place() const {
-  Place p;
-  p.recno = recno_;
-  p.eof = eof_;
-  p.entry = entry_;
-  p.indexSet = indexSet_;
-  p.order = order_;
-  if (unread_) {
-    p.keyOf = unreadKeyOf_;
-    if (p.keyOf) p.key = unreadKey_;
-  } else if (const AreaIndex* idx = controlling()) {
-    p.keyOf = idx;
-    p.key = keyOf(*idx, loaded_);
-  }
-  return p;
-}
-
-void WorkArea::returnTo(const Place& p) {
+void WorkArea::goUnread(uint32_t recno) {
   requireUsed("go");
   flush();
   found_ = bof_ = false;
-  if (p.recno > table_->count()) table_->refreshCount();
-  if (p.eof || p.recno < 1 || p.recno > table_->count()) {
+  if (recno > table_->count()) table_->refreshCount();
+  if (recno < 1 || recno > table_->count()) {
     toPhantom();
     return;
   }
-  recno_ = p.recno;
+  entry_.reset();
+  recno_ = recno;
   eof_ = false;
   unread_ = true;
-  // Indexes let go since: their entries and keys say nothing any more.
-  const bool sameIndexes = p.indexSet == indexSet_;
-  entry_ = sameIndexes && p.order == order_ ? p.entry : std::nullopt;
-  unreadKey_ = p.key;
-  unreadKeyOf_ = sameIndexes ? p.keyOf : nullptr;
+  unreadKeyOf_ = nullptr;  // its key comes from the record when a step needs it
 }
 
 uint32_t WorkArea::recCount() { return table_ ? table_->refreshCount() : 0; }
