@@ -122,6 +122,9 @@ class WorkArea {
   const AreaIndex* controlling() const;
   AreaIndex* controlling();
   void requireUsed(const char* op) const;
+  // The start of a move to a record by its number: false (and past the
+  // end) when the table has no such record.
+  bool goInRange(uint32_t recno);
   // The controlling index of a look at the index alone (no filter).
   AreaIndex& unfilteredIndex(const char* op, const char* what);
   // An index entry's record number is one of the table's (damage if not).

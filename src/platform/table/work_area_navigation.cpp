@@ -206,16 +206,18 @@ void WorkArea::skip(long n) {
   }
 }
 
-void WorkArea::go(uint32_t recno) {
+bool WorkArea::goInRange(uint32_t recno) {
   requireUsed("go");
   flush();
   found_ = bof_ = false;
   if (recno > table_->count()) table_->refreshCount();
-  if (recno < 1 || recno > table_->count()) {
-    toPhantom();
-    return;
-  }
-  load(recno);
+  if (recno >= 1 && recno <= table_->count()) return true;
+  toPhantom();
+  return false;
+}
+
+void WorkArea::go(uint32_t recno) {
+  if (goInRange(recno)) load(recno);
 }
 
 bool WorkArea::seek(const Value& key) {
@@ -274,14 +276,7 @@ std::optional<NtxEntry> WorkArea::recnosAfter(const std::optional<NtxEntry>& at,
 }
 
 void WorkArea::goUnread(uint32_t recno) {
-  requireUsed("go");
-  flush();
-  found_ = bof_ = false;
-  if (recno > table_->count()) table_->refreshCount();
-  if (recno < 1 || recno > table_->count()) {
-    toPhantom();
-    return;
-  }
+  if (!goInRange(recno)) return;
   entry_.reset();
   recno_ = recno;
   eof_ = false;
