@@ -188,26 +188,8 @@ JobRun runJobIn(const std::string& dir, long items) {
 
 JobRun runPasses(long items) {
   return runInShop(shopFolder(items), items, [](Context& ctx, CountingFs& fs, JobRun& run) {
-    // The job's opening, as runKategori does it.
     Workspace& ws = *ctx.tables;
-    ctx.settings.defaultOpenMode = OpenMode::Shared;
-    ws.select(1);
-    ws.use("MASTPOS");
-    ws.clearIndexes();
-    ws.addIndex("MASTPOS1");
-    ws.select(2);
-    ws.use("PETAKOD");
-    ws.createIndex("B", "BARCODE");
-    ws.clearIndexes();
-    ws.addIndex("B");
-    ws.select(3);
-    ws.use("GROUP");
-    ws.clearIndexes();
-    ws.addIndex("GROUP");
-    ws.select(1);
-    ws.verifyIndexes();
-    ws.select(3);
-    ws.verifyIndexes();
+    if (auto no = openKategoriTables(ctx)) throw std::runtime_error(no->message);
     const CallCounts before = fs.counts;
     const auto t0 = std::chrono::steady_clock::now();
     KategoriOptions options{.unattended = true};

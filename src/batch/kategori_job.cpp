@@ -27,33 +27,24 @@ KategoriOutcome refused(Context& ctx, const KategoriOptions& options, const char
 
 }  // namespace
 
-KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
+std::optional<KategoriRefusal> openKategoriTables(Context& ctx) {
   Workspace& ws = *ctx.tables;
-  Screen& screen = *ctx.screen;
-
   ctx.settings.defaultOpenMode = OpenMode::Shared;
-  screen.clear();
-  screen.setCursor(0, 0);
-  ws.closeAll();
-  ctx.vars.declarePublic("NO_LYR");
-  ctx.vars.assign("NO_LYR", 0);
-
   ws.select(1);
   if (!NET_USE(ctx, "MASTPOS", false, kOpenWait))
-    return refused(ctx, options, kMasterBarangInUse, "MASTPOS");
+    return KategoriRefusal{kMasterBarangInUse, "MASTPOS"};
   ws.clearIndexes();
   ws.addIndex("MASTPOS1");
 
   ws.select(2);
   if (!NET_USE(ctx, "PETAKOD", false, kOpenWait))
-    return refused(ctx, options, kMasterFileInUse, "PETAKOD");
+    return KategoriRefusal{kMasterFileInUse, "PETAKOD"};
   ws.createIndex("B", "BARCODE");
   ws.clearIndexes();
   ws.addIndex("B");
 
   ws.select(3);
-  if (!NET_USE(ctx, "GROUP", false, kOpenWait))
-    return refused(ctx, options, kMasterBarangInUse, "GROUP");
+  if (!NET_USE(ctx, "GROUP", false, kOpenWait)) return KategoriRefusal{kMasterBarangInUse, "GROUP"};
   ws.clearIndexes();
   ws.addIndex("GROUP");
 
@@ -63,6 +54,20 @@ KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
   ws.verifyIndexes();
   ws.select(3);
   ws.verifyIndexes();
+  return std::nullopt;
+}
+
+KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {
+  Workspace& ws = *ctx.tables;
+  Screen& screen = *ctx.screen;
+
+  screen.clear();
+  screen.setCursor(0, 0);
+  ws.closeAll();
+  ctx.vars.declarePublic("NO_LYR");
+  ctx.vars.assign("NO_LYR", 0);
+
+  if (auto no = openKategoriTables(ctx)) return refused(ctx, options, no->message, no->table);
 
   if (!options.unattended) waitKeyPrompt(ctx);
 

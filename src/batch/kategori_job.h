@@ -5,6 +5,7 @@
 // record lock, while other workstations keep working on the same tables.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/context.h"
@@ -64,6 +65,16 @@ std::string kategoriStoppedNote(long itemsWritten);
 
 // The entry routine: the interactive job.
 void MAIN(Context& ctx);
+
+// The job's opening: MASTPOS, PETAKOD and GROUP shared in areas 1 to 3
+// with the indexes the passes use (B built anew), and the walked indexes
+// checked before any write. A table another program holds exclusively
+// gives the message to show and the table's name.
+struct KategoriRefusal {
+  const char* message;
+  const char* table;
+};
+std::optional<KategoriRefusal> openKategoriTables(Context& ctx);
 
 // The two passes over the open tables (areas 1 MASTPOS, 2 PETAKOD, 3 GROUP).
 // A lock given up (KategoriOptions::maxWait) throws KategoriLockGivenUp.
