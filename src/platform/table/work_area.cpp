@@ -54,6 +54,7 @@ void WorkArea::close() {
   }
   // Closing the file drops every lock this area holds on it.
   indexes_.clear();
+  recent_.drop();
   table_.reset();
   alias_.clear();
   order_ = 0;
@@ -227,6 +228,7 @@ void WorkArea::setDeleted(bool d) {
 void WorkArea::flush() {
   if (!dirty_ || !table_) return;
   table_->writeRecord(recno_, rec_);
+  ws_.noteTableWrite();
   // A change outside the keys' fields (the usual case) cannot move a key.
   bool keysMayMove = false;
   for (auto& idx : indexes_) keysMayMove = keysMayMove || idx->keyMayDiffer(loaded_, rec_);
@@ -319,6 +321,7 @@ bool WorkArea::append() {
   releaseRecordLocks();
   ws_.indexReadHolds().releaseAll();  // the append lock is waited for
   uint32_t n = table_->appendBlank();
+  ws_.noteTableWrite();
   recno_ = n;
   rec_ = loaded_ = table_->blankRecord();
   unread_ = false;

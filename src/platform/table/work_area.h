@@ -22,6 +22,7 @@
 #include "platform/table/area_index.h"
 #include "platform/table/dbf/dbf_table.h"
 #include "platform/table/expr/expression.h"
+#include "platform/table/recent_records.h"
 #include "platform/value/value.h"
 
 namespace pos {
@@ -137,6 +138,8 @@ class WorkArea {
   void toPhantom();
   void resetPosition();
   bool visible();
+  // True when the filter hides the record on a recent copy (no read of its own).
+  bool hiddenOnCopy(uint32_t recno);
   void releaseRecordLocks();
   std::string keyOf(const AreaIndex& idx, const std::string& record) const;
   bool loadEntry(const std::optional<NtxEntry>& e);
@@ -158,6 +161,7 @@ class WorkArea {
   std::vector<std::unique_ptr<AreaIndex>> indexes_;
   int order_ = 0;
   std::optional<Expression> filter_;
+  RecentRecords recent_;  // for runs of records the filter hides
 
   uint32_t recno_ = 0;
   bool eof_ = false, bof_ = false, found_ = false;

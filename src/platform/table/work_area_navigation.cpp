@@ -54,6 +54,14 @@ bool WorkArea::visible() {
   return !v.isLogical() || v.logical();
 }
 
+bool WorkArea::hiddenOnCopy(uint32_t recno) {
+  const char* r = recent_.find(*table_, recno, ws_.clock().nowUs(), ws_.tableWrites());
+  if (!r) return false;
+  RecordNames names(*this, r);
+  Value v = filter_->eval(names);
+  return v.isLogical() && !v.logical();
+}
+
 bool WorkArea::loadEntry(const std::optional<NtxEntry>& e) {
   if (!e) return false;
   checkEntry(*controlling(), e->recno);
@@ -105,8 +113,10 @@ bool WorkArea::settleForward(std::optional<NtxEntry> e) {
   RunOfHidden run(ws_.indexReadHolds());
   for (; e; e = ntx.next(*e)) {
     workTick();  // a long run of hidden records
+    if (hiddenOnCopy(e->recno)) continue;
     loadEntry(e);
     if (visible()) return true;
+    recent_.noteHidden();
   }
   return false;
 }
@@ -116,8 +126,10 @@ bool WorkArea::settleBackward(std::optional<NtxEntry> e) {
   RunOfHidden run(ws_.indexReadHolds());
   for (; e; e = ntx.prev(*e)) {
     workTick();
+    if (hiddenOnCopy(e->recno)) continue;
     loadEntry(e);
     if (visible()) return true;
+    recent_.noteHidden();
   }
   return false;
 }
@@ -126,16 +138,20 @@ bool WorkArea::settleForward(uint32_t from) {
   for (uint32_t r = from;; ++r) {
     if (r > table_->count() && r > table_->refreshCount()) return false;
     workTick();
+    if (hiddenOnCopy(r)) continue;
     load(r);
     if (visible()) return true;
+    recent_.noteHidden();
   }
 }
 
 bool WorkArea::settleBackward(uint32_t from) {
   for (uint32_t r = from; r >= 1; --r) {
     workTick();
+    if (hiddenOnCopy(r)) continue;
     load(r);
     if (visible()) return true;
+    recent_.noteHidden();
   }
   return false;
 }

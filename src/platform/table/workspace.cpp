@@ -38,7 +38,6 @@ Workspace::Workspace(FileSystem& fs, Settings& settings, ErrorHandler& errors, C
       releasingErrors_(errors, indexReads_),
       errors_(releasingErrors_),
       clock_(clock) {
-  (void)clock_;  // lock waits are the file system's; kept for callers that pace retries
   areas_.resize(kMaxAreas + 1);
   for (int i = 1; i <= kMaxAreas; ++i) areas_[i] = std::make_unique<WorkArea>(*this, i);
   // A program ended by a signal or an error still writes what it changed.

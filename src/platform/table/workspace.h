@@ -149,6 +149,11 @@ class Workspace {
   void setVariableNames(NameResolver* names) { variableNames_ = names; }
   NameResolver* variableNames() const { return variableNames_; }
   FileSystem& fs() { return fs_; }
+  Clock& clock() { return clock_; }
+  // Writes to tables through this workspace so far: a copy of records read
+  // before the last one may miss the program's own change.
+  uint64_t tableWrites() const { return tableWrites_; }
+  void noteTableWrite() { ++tableWrites_; }
   ErrorHandler& errors() { return errors_; }
   Settings& settings() { return settings_; }
 
@@ -184,6 +189,7 @@ class Workspace {
   bool netErr_ = false;
   NameResolver* variableNames_ = nullptr;
   int exitHook_ = 0;
+  uint64_t tableWrites_ = 0;
 };
 
 }  // namespace pos
