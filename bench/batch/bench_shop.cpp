@@ -133,6 +133,8 @@ void resetShop(long items) {
   const std::string& dir = shopFolder(items);
   std::filesystem::copy_file(dir + "/MASTPOS.generated", dir + "/MASTPOS.dbf",
                              std::filesystem::copy_options::overwrite_existing);
+  // The copy's own write-back would otherwise fall into the run that follows.
+  ::sync();
 }
 
 JobRun runJob(long items) { return runJobIn(shopFolder(items), items); }

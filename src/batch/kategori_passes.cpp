@@ -165,6 +165,7 @@ class ItemField {
     return scratch;
   }
   Value value() const { return area_.field(name_); }
+  size_t width() const { return field_.length; }
 
  private:
   const WorkArea& area_;
@@ -201,12 +202,16 @@ class BatchAnswers {
 // each item on the copy, the entries read a few hundred at a time while the
 // index locks are held, and returns what an item that needs a change takes
 // to its lock; `change` then takes those items one by one, the walk
-// standing still and no index read, the index locks let go. A batch ends
-// when enough items wait for a change or when the index locks have been
-// held their time. The walk ends when, after a batch, no entry follows the
-// last one decided: one added after it meanwhile is met.
-template <class Pending, class Decide, class Change, class Start>
-void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch) {
+// standing still and no index read, the index locks let go; `endBatch`
+// follows. A batch ends when enough items wait for a change or when the
+// index locks have been held their time. The walk ends when, after a batch,
+// no entry follows the last one decided: one added after it meanwhile is met.
+// Between the lock, read, write and release of a change the processor's
+// caches of the program's memory go cold, so a change looks only at its
+// Pending and the record, and the bookkeeping that reaches into tables by
+// record number waits for `endBatch`.
+template <class Pending, class Decide, class Change, class End>
+void walkInBatches(Workspace& ws, Decide decide, Change change, End endBatch) {
   WorkArea& area = *ws.area(kItems);
   IndexReadHolds& holds = ws.indexReadHolds();
   std::vector<uint32_t> ahead;
@@ -214,7 +219,6 @@ void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch
   std::optional<NtxEntry> last;
   ws.select(kItems);
   for (;;) {
-    startBatch();
     size_t visited = 0;
     bool more;
     do {
@@ -242,8 +246,31 @@ void walkInBatches(Workspace& ws, Decide decide, Change change, Start startBatch
       holds.letGoWhenDue();
     }
     batch.clear();
+    endBatch();
   }
 }
+
+// Fixed-width texts of a batch, one after another: a field's bytes kept for
+// a change, or a change's outcome.
+class BatchTexts {
+ public:
+  explicit BatchTexts(size_t width) : width_(width) {}
+  uint32_t add(std::string_view t) {
+    const size_t at = bytes_.size();
+    bytes_.append(t.substr(0, width_));
+    bytes_.resize(at + width_, ' ');
+    return uint32_t(at / width_);
+  }
+  std::string_view operator[](uint32_t i) const {
+    return std::string_view(bytes_).substr(size_t(i) * width_, width_);
+  }
+  size_t size() const { return bytes_.size() / width_; }
+  void clear() { bytes_.clear(); }
+
+ private:
+  size_t width_;
+  std::string bytes_;
+};
 
 // Pass 1: the group rule's code when the item's group is one the rule
 // names, else the default.
@@ -280,20 +307,26 @@ void kategoriPassOne(Context& ctx, KategoriPassState& state) {
   BatchAnswers<bool> ruleOfGroup;
   std::string scratch;
   const ItemField groupField(*ws.area(kItems), "M_GROUP"), vendField(*ws.area(kItems), "M_VEND");
-  // `groupRule`: what the copy's group gave, unless the item was added since.
+  // `groupRule`: what the copy's group (`copied`) gave, unless the item was
+  // added since.
   struct Pending {
     uint32_t recno;
     std::optional<bool> groupRule;
+    uint32_t copied;
   };
+  BatchTexts copiedGroups(groupField.width());
+  // The code each changed item had as its lock read it.
+  std::vector<std::pair<uint32_t, std::string>> oldCodes;
   HeldIndexReads held(ws);
   walkInBatches<Pending>(
       ws,
       [&](uint32_t r) -> std::optional<Pending> {
-        if (!items.holds(r)) return Pending{r, std::nullopt};
-        const bool rule = ruleOfGroup.get(items.bytes(r, kGroup), [&] {
-          return groupRuleHolds(groups, items.field(r, kGroup));
-        });
-        if (!items.sameText(r, kVend, passOneCode(rule))) return Pending{r, rule};
+        if (!items.holds(r)) return Pending{r, std::nullopt, 0};
+        const std::string_view group = items.bytes(r, kGroup);
+        const bool rule = ruleOfGroup.get(
+            group, [&] { return groupRuleHolds(groups, items.field(r, kGroup)); });
+        if (!items.sameText(r, kVend, passOneCode(rule)))
+          return Pending{r, rule, copiedGroups.add(group)};
         ++state.reached;
         keepOldCode(state, r, items.text(r, kVend, scratch));
         return std::nullopt;
@@ -301,16 +334,21 @@ void kategoriPassOne(Context& ctx, KategoriPassState& state) {
       [&](const Pending& p) {
         ++state.reached;  // counted before its write: one that fails may have gone through
         const bool locked = lockItem(ctx, state.options);
-        keepOldCode(state, p.recno, vendField.text(scratch));  // as the lock read it
+        oldCodes.emplace_back(p.recno, vendField.text(scratch));
         if (locked) {
-          const bool asCopied = p.groupRule && items.bytes(p.recno, kGroup) == groupField.bytes();
+          const bool asCopied = p.groupRule && copiedGroups[p.copied] == groupField.bytes();
           ws.setField("M_VEND", Value(passOneCode(
                                     asCopied ? *p.groupRule
                                              : groupRuleHolds(groups, groupField.value()))));
         }
         ws.unlock();
       },
-      [&] { ruleOfGroup.clear(); });
+      [&] {
+        for (const auto& [recno, code] : oldCodes) keepOldCode(state, recno, code);
+        oldCodes.clear();
+        copiedGroups.clear();
+        ruleOfGroup.clear();
+      });
 }
 
 void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
@@ -329,20 +367,24 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
   std::string name, barcode, vend;
   const WorkArea& area = *ws.area(kItems);
   const ItemField urtField(area, "M_URT"), namaField(area, "M_NAMA"), vendField(area, "M_VEND");
-  // What the copy's name and barcode gave: the last rule that holds, and
-  // the barcode's assignment when it was looked up. Not for an item added
-  // since the copy was made.
+  // What the copy's name and barcode (`copied`) gave: the last rule that
+  // holds, and the barcode's assignment when it was looked up. Not for an
+  // item added since the copy was made.
   struct Pending {
     uint32_t recno;
     bool fromCopy;
     const ItemRule* rule;
     std::optional<std::optional<Value>> kode;
+    uint32_t copied;
   };
+  BatchTexts copiedUrts(urtField.width()), copiedNames(namaField.width());
+  // The code each changed item ended with, counted after the batch.
+  std::vector<std::pair<uint32_t, std::string>> written;
   HeldIndexReads held(ws);
   walkInBatches<Pending>(
       ws,
       [&](uint32_t r) -> std::optional<Pending> {
-        if (!items.holds(r)) return Pending{r, false, nullptr, std::nullopt};
+        if (!items.holds(r)) return Pending{r, false, nullptr, std::nullopt, 0};
         std::optional<std::optional<Value>> kode;
         const std::string_view stored = items.text(r, kVend, vend);
         const std::string_view code = passTwoCode(
@@ -350,18 +392,20 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
               return *(kode = assignments.find(items.field(r, kUrt)));
             },
             matched, stored, items.text(r, kUrt, barcode), items.text(r, kNama, name));
-        if (!items.sameText(r, kVend, code))
-          return Pending{r, true, matched.empty() ? nullptr : matched.back(), std::move(kode)};
+        if (!items.sameText(r, kVend, code)) {
+          copiedNames.add(items.bytes(r, kNama));
+          return Pending{r, true, matched.empty() ? nullptr : matched.back(), std::move(kode),
+                         copiedUrts.add(items.bytes(r, kUrt))};
+        }
         count(r, stored);
         return std::nullopt;
       },
       [&](const Pending& p) {
         if (lockItem(ctx, state.options)) {
-          const std::string_view urt = urtField.bytes();
           // The rules decide on the name and the barcode alone: on the
           // copy's, their answer stands.
-          const bool asCopied = p.fromCopy && items.bytes(p.recno, kUrt) == urt &&
-                                items.bytes(p.recno, kNama) == namaField.bytes();
+          const bool asCopied = p.fromCopy && copiedUrts[p.copied] == urtField.bytes() &&
+                                copiedNames[p.copied] == namaField.bytes();
           std::optional<Value> fresh;
           auto assignment = [&]() -> const std::optional<Value>& {
             if (asCopied && p.kode) return *p.kode;
@@ -379,11 +423,15 @@ void kategoriPassTwo(Context& ctx, KategoriPassState& state) {
             code = vendField.text(vend);
           ws.setField("M_VEND", Value(std::string(code)));
         }
-        const std::string code(vendField.text(vend));
+        written.emplace_back(p.recno, vendField.text(vend));
         ws.unlock();
-        count(p.recno, code);
       },
-      [&] {});
+      [&] {
+        for (const auto& [recno, code] : written) count(recno, code);
+        written.clear();
+        copiedUrts.clear();
+        copiedNames.clear();
+      });
   counts.forEach([&](const std::string& code, long n) { state.codeCounts[code] += n; });
 }
 
