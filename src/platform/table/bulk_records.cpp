@@ -44,11 +44,6 @@ void BulkRecords::read(DbfTable& table, const std::vector<std::string_view>& fie
   }
 }
 
-std::string_view BulkRecords::bytes(uint32_t recno, size_t i) const {
-  const DbfField& f = fields_.at(i);
-  return std::string_view(packed_).substr(size_t(recno - 1) * width_ + f.offset, f.length);
-}
-
 Value BulkRecords::field(uint32_t recno, size_t i) const {
   return decodeDbfValue(fields_.at(i), bytes(recno, i));
 }

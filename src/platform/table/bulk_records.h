@@ -34,7 +34,12 @@ class BulkRecords {
   // The same for a loop over many records that would otherwise make a
   // value of each field it looks at. The bytes of field `i` as stored:
   // the text of a character field, trailing blanks included.
-  std::string_view bytes(uint32_t recno, size_t i) const;
+  // Looked at several times an item in a walk over all of them: inline, and
+  // `recno` must be one the copy holds.
+  std::string_view bytes(uint32_t recno, size_t i) const {
+    const DbfField& f = fields_[i];
+    return std::string_view(packed_.data() + size_t(recno - 1) * width_ + f.offset, f.length);
+  }
   // The text of field `i`; another kind of field's text goes through a
   // value (and `scratch`), as field(recno, i).str() would.
   std::string_view text(uint32_t recno, size_t i, std::string& scratch) const;
