@@ -308,6 +308,7 @@ class Tool {
     const Format fmt = rq.has("--json") ? Format::Json : rq.has("--csv") ? Format::Csv : Format::Tsv;
     openTable(table);
     if (auto index = rq.value("--index")) {
+      if (auto other = otherTablesIndex(*index)) return saidOther(*other);
       ws_.addIndex(stripExt(*index, ".ntx"));
       ws_.verifyIndexes();
     }
@@ -326,6 +327,7 @@ class Tool {
   int seek(const std::string& table, const std::string& index, const std::string& key,
            const Request& rq) {
     openTable(table);
+    if (auto other = otherTablesIndex(index)) return saidOther(*other);
     ws_.addIndex(stripExt(index, ".ntx"));
     if (!ws_.seek(Value(rq.typed(key)))) {
       std::fputs("not found\n", stderr);
@@ -345,6 +347,27 @@ class Tool {
   int check(const std::string& table, const std::string& ntx, const Request& rq);
   int doctor(const std::string& dir, const Request& rq);
   int reindex(const std::string& dir, const std::vector<std::string>& tables, const Request& rq);
+
+  // The key expression in an index's header.
+  static Expression keyExpression(const NtxHeaderInfo& hdr, const std::string& path) {
+    try {
+      return Expression::parse(hdr.expression);
+    } catch (const RtError& e) {
+      throw RtError("Index " + path + ": " + e.description);
+    }
+  }
+
+  // Said before an index is opened on the open table: one made for another
+  // table is no damage, and rebuilding it would be the wrong advice.
+  std::optional<std::string> otherTablesIndex(const std::string& ntx) {
+    const std::string path = indexPath(ntx);
+    const NtxHeaderInfo hdr = NtxIndex::open(openFile(path, OpenAccess::Read))->header();
+    return keyDoesNotFit(ntx, keyExpression(hdr, path), hdr);
+  }
+  static int saidOther(const std::string& what) {
+    std::fprintf(stderr, "dbftool: %s\n", what.c_str());
+    return 1;
+  }
 
   // An index made for another table: its key cannot be worked out on the
   // open table's records, or comes out at another length. Not damage.
@@ -402,18 +425,9 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
   if (faults.empty()) {
     auto idx = NtxIndex::open(openFile(path, OpenAccess::Read));
     const NtxHeaderInfo hdr = idx->header();
-    Expression expr = [&] {
-      try {
-        return Expression::parse(hdr.expression);
-      } catch (const RtError& e) {
-        throw RtError("Index " + path + ": " + e.description);
-      }
-    }();
+    Expression expr = keyExpression(hdr, path);
     openTable(table);
-    if (auto other = keyDoesNotFit(ntx, expr, hdr)) {
-      std::fprintf(stderr, "dbftool: %s\n", other->c_str());
-      return 1;
-    }
+    if (auto other = keyDoesNotFit(ntx, expr, hdr)) return saidOther(*other);
     const uint32_t count = ws_.recCount();
     std::vector<uint32_t> seen(size_t(count) + 1, 0);
     CurrentAreaFields names(ws_);

@@ -81,6 +81,13 @@ row "an index of another table" 1 "B.ntx is an index on BARCODE, a field MASTPOS
 lacks "damaged"
 lacks "rebuild"
 row "   ... its own table" 0 "sound" "$dbftool" check PETAKOD B
+row "   ... walked in its order" 1 "B.ntx is an index on BARCODE, a field MASTPOS does not have" \
+  "$dbftool" dump MASTPOS --index B
+lacks "damaged"
+row "   ... sought in" 1 "B.ntx is an index on BARCODE, a field MASTPOS does not have" \
+  "$dbftool" seek MASTPOS B 899
+lacks "damaged"
+row "   ... dump on its own table" 0 "BARCODE" "$dbftool" dump PETAKOD --index B
 row "a name without extension: the table" 0 "table: " "$dbftool" info petakod
 row "   ... or else the index of that name" 0 "key expression: " "$dbftool" info mastpos1
 row "   ... in any letter case" 0 "key expression: BARCODE" "$dbftool" info b
