@@ -35,7 +35,7 @@ std::vector<FittingIndex> indexFilesIn(Workspace& ws, const std::string& dir) {
       auto file = ws.fs().open(path, OpenAccess::Read);
       if (!file) continue;
       auto idx = NtxIndex::open(std::move(file));
-      if (idx) out.push_back({path, idx->header().expression});
+      if (idx) out.push_back({path, idx->header().expression, idx->header().keySize});
     } catch (const std::exception&) {
       // not readable as an index: no table's
     }
@@ -50,8 +50,13 @@ std::vector<FittingIndex> fittingIndexes(Workspace& ws,
   ws.goTop();  // the first record, or the blank one of an empty table
   for (const auto& c : candidates) {
     try {
-      Expression::parse(c.expression).eval(fields);
-      out.push_back(c);
+      const Value v = Expression::parse(c.expression).eval(fields);
+      // As the index's opening measures it.
+      size_t length = c.keySize;
+      if (v.isChar()) length = v.str().size();
+      else if (v.isDate()) length = 8;
+      else if (v.isLogical()) length = 1;
+      if (length == c.keySize) out.push_back(c);
     } catch (const std::exception&) {
       // another table's index
     }
