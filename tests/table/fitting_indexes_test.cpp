@@ -14,8 +14,11 @@ namespace {
 TEST(FittingIndexes, AnIndexOnAFieldOfTheSameNameAtAnotherWidthIsAnotherTables) {
   test::TableEnv env;
   Workspace& ws = *env.ws;
-  test::writeDbf(env.at("SHORT.dbf"), {{"KODE", 'C', 4}, {"QTY", 'N', 5}}, {{{"A1", "1"}}});
-  test::writeDbf(env.at("LONG.dbf"), {{"KODE", 'C', 6}, {"NAMA", 'C', 10}}, {{{"B1", "X"}}});
+  using Row = std::vector<std::string>;
+  test::writeDbf(env.at("SHORT.dbf"), {{"KODE", 'C', 4}, {"QTY", 'N', 5}},
+                 {test::RowSpec(Row{"A1", "1"})});
+  test::writeDbf(env.at("LONG.dbf"), {{"KODE", 'C', 6}, {"NAMA", 'C', 10}},
+                 {test::RowSpec(Row{"B1", "X"})});
   ws.use(env.at("LONG"));
   ws.createIndex(env.at("LONGK"), "KODE");
   ws.createIndex(env.at("LONGN"), "NAMA");

@@ -55,6 +55,7 @@ bool WorkArea::visible() {
 }
 
 bool WorkArea::hiddenOnCopy(uint32_t recno) {
+  if (!filter_) return false;
   const char* r = recent_.find(*table_, recno, ws_.clock().nowUs(), ws_.tableWrites());
   if (!r) return false;
   RecordNames names(*this, r);
