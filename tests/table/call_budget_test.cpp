@@ -13,12 +13,9 @@
 namespace pos {
 namespace {
 
-using testing::CountingFileSystem;
-
-class CallBudget : public ::testing::Test {
+class CallBudget : public ::testing::Test, protected test::CountedTables {
  protected:
   void SetUp() override {
-    settings.defaultOpenMode = OpenMode::Shared;
     std::vector<test::RowSpec> rows;
     for (int i = 0; i < 200; ++i) rows.push_back({{std::to_string(5000 - i), std::to_string(i)}});
     test::writeDbf(dir / "T.dbf", {{"CODE", 'C', 6}, {"QTY", 'N', 6}}, rows);
@@ -35,12 +32,6 @@ class CallBudget : public ::testing::Test {
       ++out[c.op == "lock" ? "tryLock" : c.op == "lockwait" ? "lockWait" : c.op];
     return out;
   }
-  test::TempDir dir;
-  CountingFileSystem fs{realFileSystem()};
-  Settings settings;
-  test::RecordingErrors errors;
-  VirtualClock clock;
-  Workspace ws{fs, settings, errors, clock};
 };
 
 TEST_F(CallBudget, RecordLockAndMoves) {

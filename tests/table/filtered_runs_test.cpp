@@ -8,14 +8,11 @@
 
 #include "platform/table/recent_records.h"
 #include "platform/table/workspace.h"
-#include "support/counting_file_system.h"
 #include "dbf_fixture.h"
 #include "table_test_support.h"
 
 namespace pos {
 namespace {
-
-using testing::CountingFileSystem;
 
 constexpr uint32_t kRows = 2000;
 
@@ -23,10 +20,9 @@ constexpr uint32_t kRows = 2000;
 // table takes two blocks.
 std::string codeOf(uint32_t i) { return std::to_string(100000 + (i * 7919) % 10007); }
 
-class FilteredRuns : public ::testing::Test {
+class FilteredRuns : public ::testing::Test, protected test::CountedTables {
  protected:
   void SetUp() override {
-    settings.defaultOpenMode = OpenMode::Shared;
     std::vector<test::RowSpec> rows;
     for (uint32_t i = 1; i <= kRows; ++i)
       rows.push_back({{codeOf(i), "ITEM " + std::to_string(i), i % 50 == 0 ? "1" : "0"}});
@@ -47,12 +43,6 @@ class FilteredRuns : public ::testing::Test {
       return c.op == "read" && c.path.size() >= 5 && c.path.substr(c.path.size() - 5) == "T.dbf";
     }));
   }
-  test::TempDir dir;
-  CountingFileSystem fs{realFileSystem()};
-  Settings settings;
-  test::RecordingErrors errors;
-  VirtualClock clock;
-  Workspace ws{fs, settings, errors, clock};
 };
 
 TEST_F(FilteredRuns, HiddenRecordsAreReadABlockAtATime) {

@@ -20,7 +20,6 @@
 namespace pos {
 namespace {
 
-using testing::CountingFileSystem;
 using testing::FsCall;
 
 std::string bytesOf(const std::string& path) {
@@ -61,17 +60,8 @@ void writeItems(const std::string& path, int n) {
   test::writeDbf(path, {{"CODE", 'C', 10}}, rows);
 }
 
-struct FaultyShop {
-  test::TempDir dir;
-  CountingFileSystem fs{realFileSystem()};
-  Settings settings;
-  test::RecordingErrors errors;
-  VirtualClock clock;
-  Workspace ws{fs, settings, errors, clock};
-  FaultyShop() {
-    settings.defaultOpenMode = OpenMode::Shared;
-    errors.answerDefault = false;
-  }
+struct FaultyShop : test::CountedTables {
+  FaultyShop() { errors.answerDefault = false; }
   std::string at(const std::string& n) const { return dir / n; }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
 #include "platform/table/workspace.h"
+#include "support/counting_file_system.h"
 
 namespace pos::test {
 
@@ -75,6 +76,18 @@ struct OtherWorkstation {
   RecordingErrors errors;
   VirtualClock clock;
   Workspace ws{realFileSystem(), settings, errors, clock};
+};
+
+// A workspace over a temporary folder, shared by default, whose file calls
+// are counted: for tests of what an operation costs or when it fails.
+struct CountedTables {
+  CountedTables() { settings.defaultOpenMode = OpenMode::Shared; }
+  TempDir dir;
+  testing::CountingFileSystem fs{realFileSystem()};
+  Settings settings;
+  RecordingErrors errors;
+  VirtualClock clock;
+  Workspace ws{fs, settings, errors, clock};
 };
 
 }  // namespace pos::test
