@@ -206,8 +206,8 @@ class BatchAnswers {
 // follows. A batch ends when enough items wait for a change or when the
 // index locks have been held their time. The walk ends when, after a batch,
 // no entry follows the last one decided: one added after it meanwhile is met.
-// Between the lock, read, write and release of a change the processor's
-// caches of the program's memory go cold, so a change looks only at its
+// A look into a large table between the calls of a change costs far more
+// than the same look in a loop without calls, so a change looks only at its
 // Pending and the record, and the bookkeeping that reaches into tables by
 // record number waits for `endBatch`.
 template <class Pending, class Decide, class Change, class End>
@@ -264,7 +264,6 @@ class BatchTexts {
   std::string_view operator[](uint32_t i) const {
     return std::string_view(bytes_).substr(size_t(i) * width_, width_);
   }
-  size_t size() const { return bytes_.size() / width_; }
   void clear() { bytes_.clear(); }
 
  private:
