@@ -105,6 +105,12 @@ cd "$work/empty" || exit 1
 row "a lookup without a shop" 1 "no shop is open: give --shop DIR" "$tk" call SEEKSKU 1
 row "   ... with one" 0 "SEEKSKU = " "$tk" call --shop "$shop" SEEKSKU 1
 lacks "no shop is open"
+# Area and GlAcc both have A_KODE, at widths 3 and 6: an index of GlAcc's
+# that no table claims by name is not opened with Area.
+"$dbftool" index "$shop/GlAcc" A_KODE "$shop/ACCOUNTS" >/dev/null || { echo "FAIL: index ACCOUNTS"; exit 1; }
+row "   ... with an index of one of two tables with a field of that name" 0 "SEEKSKU = " \
+  "$tk" call --shop "$shop" SEEKSKU 1
+lacks "damaged"
 
 echo "--- exports under an empty environment"
 python3 - "$work/ITEMS.dbf" <<'PY'
