@@ -387,9 +387,9 @@ class Tool {
       return file + " is an index on " + text + ", which " + ws_.alias() + "'s fields do not give (" +
              e.description + ")";
     }
-    if (key.isChar() && key.str().size() != hdr.keySize)
+    if (const size_t length = keyLengthOf(key, hdr.keySize); length != hdr.keySize)
       return file + " holds keys of " + std::to_string(hdr.keySize) + " bytes, but " + text +
-             " gives " + std::to_string(key.str().size()) + " on " + ws_.alias() +
+             " gives " + std::to_string(length) + " on " + ws_.alias() +
              ": it is an index of another table";
     return std::nullopt;
   }

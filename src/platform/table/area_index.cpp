@@ -84,10 +84,7 @@ void AreaIndex::checkFits(const WorkArea& area, const std::string& blankRecord) 
     damaged("its key expression " + expr_.text() + " does not fit table " + area.alias() + " (" +
             e.description + ")");
   }
-  size_t length = keySize();
-  if (v.isChar()) length = v.str().size();
-  else if (v.isDate()) length = 8;
-  else if (v.isLogical()) length = 1;
+  const size_t length = keyLengthOf(v, keySize());
   if (length != keySize()) {
     damaged("its key expression " + expr_.text() + " gives keys of " + std::to_string(length) +
             " bytes, the file holds keys of " + std::to_string(keySize()));

@@ -51,12 +51,7 @@ std::vector<FittingIndex> fittingIndexes(Workspace& ws,
   for (const auto& c : candidates) {
     try {
       const Value v = Expression::parse(c.expression).eval(fields);
-      // As the index's opening measures it.
-      size_t length = c.keySize;
-      if (v.isChar()) length = v.str().size();
-      else if (v.isDate()) length = 8;
-      else if (v.isLogical()) length = 1;
-      if (length == c.keySize) out.push_back(c);
+      if (keyLengthOf(v, c.keySize) == c.keySize) out.push_back(c);
     } catch (const std::exception&) {
       // another table's index
     }

@@ -67,4 +67,9 @@ class Expression {
 // T/F, numbers in the zero-filled, complemented-when-negative form of NTX.
 std::string indexKeyBytes(const Value& v, size_t keySize, int decimals);
 
+// The key length a value gives of itself: a number's key takes whatever
+// length the file holds (`stored`). An index whose file holds another length
+// was made on other fields.
+size_t keyLengthOf(const Value& v, size_t stored);
+
 }  // namespace pos

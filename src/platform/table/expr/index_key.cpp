@@ -65,4 +65,11 @@ std::string indexKeyBytes(const Value& v, size_t keySize, int decimals) {
   return std::string(keySize, ' ');
 }
 
+size_t keyLengthOf(const Value& v, size_t stored) {
+  if (v.isChar()) return v.str().size();
+  if (v.isDate()) return 8;
+  if (v.isLogical()) return 1;
+  return stored;
+}
+
 }  // namespace pos
