@@ -1,7 +1,9 @@
 // Arbitrary bytes split into a table and its index, walked by the engine as
 // the job walks them: opened in a work area, checked, walked both ways in
-// index order, sought and written. Every failure must be an RtError, and
-// every walk must end by itself: no cap on the number of steps.
+// index order, sought and written, and walked under a filter in both orders
+// before and after the write (hidden runs are decided on blocks of records
+// read at once). Every failure must be an RtError, and every walk must end
+// by itself: no cap on the number of steps.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +55,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tolerate([&] {
     for (ws.goBottom(); !ws.bof(); ws.skip(-1)) (void)ws.recno();
   });
+  // A filter on the first character field that passes about one record in
+  // four of a table of letters, so that runs of hidden records occur.
+  std::string filter;
+  tolerate([&] {
+    for (const auto& f : ws.fields())
+      if (f.type == 'C') {
+        filter = f.name + " = \"" + char('A' + data[0] % 4) + "\"";
+        break;
+      }
+  });
+  auto filteredWalks = [&] {
+    if (filter.empty()) return;
+    tolerate([&] { ws.setFilter(filter); });
+    for (int order : {1, 0}) {
+      tolerate([&] { ws.setOrder(order); });
+      tolerate([&] {
+        for (ws.goTop(); !ws.eof(); ws.skip(1)) (void)ws.recno();
+      });
+      tolerate([&] {
+        for (ws.goBottom(); !ws.bof(); ws.skip(-1)) (void)ws.recno();
+      });
+    }
+    tolerate([&] { ws.setFilter(""); });
+    tolerate([&] { ws.setOrder(1); });
+  };
+  filteredWalks();
   tolerate([&] {
     const std::string key(rest, std::min<size_t>(4, size - 2));
     if (ws.seek(Value(key)) && ws.recordLock()) {
@@ -61,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ws.commit();
   });
+  filteredWalks();
   tolerate([&] { ws.closeAll(); });
   return 0;
 }
