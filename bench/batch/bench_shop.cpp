@@ -188,16 +188,16 @@ JobRun runJobIn(const std::string& dir, long items) {
   });
 }
 
-JobRun runPasses(long items) {
+JobRun runPass(long items) {
   return runInShop(shopFolder(items), items, [](Context& ctx, CountingFs& fs, JobRun& run) {
     Workspace& ws = *ctx.tables;
-    if (auto no = openKategoriTables(ctx)) throw std::runtime_error(no->message);
+    if (auto no = openKategoriTables(ctx))
+      throw std::runtime_error(no->failure ? no->failure->description : no->message);
     const CallCounts before = fs.counts;
     const auto t0 = std::chrono::steady_clock::now();
     KategoriOptions options{.unattended = true};
     KategoriPassState state(options);
-    kategoriPassOne(ctx, state);
-    kategoriPassTwo(ctx, state);
+    kategoriPass(ctx, state);
     ws.commitAll();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const CallCounts& now = fs.counts;

@@ -58,10 +58,10 @@ JobRun runJob(long items);
 // through another file system).
 JobRun runJobIn(const std::string& dir, long items);
 
-// The job's two passes alone, timed from the point where the job's
-// tables are open and its indexes built and checked (seconds and calls of
-// the passes only).
-JobRun runPasses(long items);
+// The job's pass alone, timed from the point where the job's tables are
+// open and its indexes built and checked (seconds and calls of the pass
+// only).
+JobRun runPass(long items);
 
 // What the job does on a shop, from one run: kept for the other benchmarks.
 const JobRun& jobProfile(long items);

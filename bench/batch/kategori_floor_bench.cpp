@@ -1,14 +1,16 @@
 // The category job beside a plain C program that makes only the file calls
 // its lock protocol needs (min_calls_floor.c), in one run on the same shops
-// of a local folder: per pass the indexes locked once and read whole, the
-// tables read in large reads, and lock, read, write, release for each item
-// the pass changes. The items to change are worked out beforehand from the
-// generated tables, so the floor's time is file calls only.
+// of a local folder: the indexes locked once and read whole, the code
+// tables read in large reads, and for every item lock, read, release, with
+// a write between when its code changes. The codes are worked out
+// beforehand from the generated tables, so the floor's time is file calls
+// only.
 //
 //   kategori_floor_bench [--items=20000,200000] [--runs=1]
 //
-// Prints, for each shop, the whole job (index B's build included), its two
-// passes alone, the floor, their ratios and the file calls per item by kind.
+// Prints, for each shop, the whole job (index B's build included), its pass
+// alone, the floor, their ratios and the file calls per item by kind, for a
+// first run (codes change) and a second run on the result (nothing changes).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,13 +47,14 @@ const std::pair<std::string, size_t>* seekIn(const SortedColumn& keys, std::stri
 }
 
 struct Plan {
-  std::vector<floor_change> one, two;
+  std::vector<floor_item> items;        // in MASTPOS1 order
   std::vector<std::string> finalCodes;  // by record, from 0
   unsigned vendOffset = 0, vendWidth = 0;
 };
 
-// What each pass changes, in MASTPOS1 order, from the tables as generated.
-Plan planChanges(const std::string& dir) {
+// Every item in MASTPOS1 order and its code, from the tables as generated;
+// `again`: as on a second run, where every item has its code already.
+Plan planItems(const std::string& dir, bool again) {
   const RawTable m = readRawTable(dir + "/MASTPOS.generated");
   const RawTable g = readRawTable(dir + "/GROUP.dbf");
   const RawTable p = readRawTable(dir + "/PETAKOD.dbf");
@@ -61,20 +64,18 @@ Plan planChanges(const std::string& dir) {
   Plan plan;
   plan.vendOffset = unsigned(m.fields.at("M_VEND").first);
   plan.vendWidth = unsigned(m.fields.at("M_VEND").second);
-  if (plan.vendWidth > sizeof(floor_change::code)) throw std::runtime_error("M_VEND too wide");
+  if (plan.vendWidth > sizeof(floor_item::code)) throw std::runtime_error("M_VEND too wide");
   auto padded = [&](std::string s) {
     s.resize(plan.vendWidth, ' ');
     return s;
   };
-  std::vector<std::string> codeOne(m.count);
   plan.finalCodes.resize(m.count);
   std::vector<const ItemRule*> matched;
   for (size_t i = 0; i < m.count; ++i) {
     const auto grp = seekIn(groups, m.get(i, "M_GROUP"));
-    codeOne[i] = padded(std::string(grp && rules.groupMatches(g.get(grp->second, "G_NAMA"))
-                                        ? kGroupRuleCode
-                                        : kDefaultCode));
-    std::string code = codeOne[i];
+    std::string code = padded(std::string(grp && rules.groupMatches(g.get(grp->second, "G_NAMA"))
+                                               ? kGroupRuleCode
+                                               : kDefaultCode));
     if (auto a = seekIn(barcodes, m.get(i, "M_URT"))) code = padded(p.get(a->second, "KODE"));
     rules.matchItem(m.get(i, "M_NAMA"), m.get(i, "M_URT"), matched);
     if (!matched.empty()) code = padded(std::string(matched.back()->code));
@@ -83,14 +84,11 @@ Plan planChanges(const std::string& dir) {
   auto ntx = NtxIndex::open(realFileSystem().open(dir + "/MASTPOS1.ntx", OpenAccess::Read));
   for (const NtxEntry& e : ntx->all()) {
     const size_t i = e.recno - 1;
-    auto add = [&](std::vector<floor_change>& to, const std::string& code) {
-      floor_change c{};
-      c.recno = e.recno;
-      std::memcpy(c.code, code.data(), plan.vendWidth);
-      to.push_back(c);
-    };
-    if (m.get(i, "M_VEND") != codeOne[i]) add(plan.one, codeOne[i]);
-    if (plan.finalCodes[i] != codeOne[i]) add(plan.two, plan.finalCodes[i]);
+    floor_item it{};
+    it.recno = e.recno;
+    it.changes = !again && m.get(i, "M_VEND") != plan.finalCodes[i];
+    std::memcpy(it.code, plan.finalCodes[i].data(), plan.vendWidth);
+    plan.items.push_back(it);
   }
   return plan;
 }
@@ -101,13 +99,12 @@ struct FloorRun {
 };
 
 FloorRun runFloor(const std::string& dir, const Plan& plan) {
-  const floor_pass passes[2] = {
-      {"MASTPOS1.ntx", "GROUP.dbf", "GROUP.ntx", plan.one.data(), plan.one.size()},
-      {"MASTPOS1.ntx", "PETAKOD.dbf", "B.ntx", plan.two.data(), plan.two.size()}};
+  const floor_job job{"MASTPOS1.ntx", {"GROUP.dbf", "PETAKOD.dbf"}, {"GROUP.ntx", "B.ntx"},
+                      plan.items.data(), plan.items.size()};
   FloorRun run;
   const auto t0 = std::chrono::steady_clock::now();
-  if (floor_run(dir.c_str(), "MASTPOS.dbf", passes, 2, plan.vendOffset, plan.vendWidth,
-                locks::kBase, &run.calls) != 0)
+  if (floor_run(dir.c_str(), "MASTPOS.dbf", &job, plan.vendOffset, plan.vendWidth, locks::kBase,
+                &run.calls) != 0)
     throw std::runtime_error(std::string("floor: ") + std::strerror(errno));
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return run;
@@ -152,39 +149,48 @@ int main(int argc, char** argv) {
   }
   std::printf("local folder; seconds: median of %d run(s); calls per item: read write lock unlock\n",
               runs);
-  std::printf("%8s %8s %9s %8s %9s %12s | %-27s | %s\n", "items", "job s", "passes s", "floor s",
-              "job/floor", "passes/floor", "job calls/item", "floor calls/item");
+  std::printf("%8s %6s %8s %8s %8s %9s %10s | %-27s | %s\n", "items", "run", "job s", "pass s",
+              "floor s", "job/floor", "pass/floor", "job calls/item", "floor calls/item");
   try {
     for (long n : sizes) {
       const std::string& dir = shopFolder(n);
       resetShop(n);
       runJob(n);  // leaves index B, which the floor reads
-      const Plan plan = planChanges(dir);
-      std::vector<double> job, passes, floor;
-      JobRun last;
-      FloorRun lastFloor;
-      for (int r = 0; r < runs; ++r) {
-        resetShop(n);
-        last = runJob(n);
-        expectCodes(dir, plan, "job");
-        job.push_back(last.seconds);
-        resetShop(n);
-        passes.push_back(runPasses(n).seconds);
-        resetShop(n);
-        lastFloor = runFloor(dir, plan);
-        expectCodes(dir, plan, "floor");
-        floor.push_back(lastFloor.seconds);
+      for (const bool again : {false, true}) {
+        const Plan plan = planItems(dir, again);
+        // The shop as the run finds it: as generated, or after a first run.
+        auto prepare = [&] {
+          resetShop(n);
+          if (again) runJob(n);
+        };
+        std::vector<double> job, pass, floor;
+        JobRun last;
+        FloorRun lastFloor;
+        for (int r = 0; r < runs; ++r) {
+          prepare();
+          last = runJob(n);
+          expectCodes(dir, plan, "job");
+          job.push_back(last.seconds);
+          prepare();
+          pass.push_back(runPass(n).seconds);
+          prepare();
+          lastFloor = runFloor(dir, plan);
+          expectCodes(dir, plan, "floor");
+          floor.push_back(lastFloor.seconds);
+        }
+        const double j = median(job), p = median(pass), f = median(floor), d = double(n);
+        const CallCounts& c = last.calls;
+        const floor_calls& fc = lastFloor.calls;
+        std::printf(
+            "%8ld %6s %8.3f %8.3f %8.3f %9.2f %10.2f | %5.2f: %4.2f %4.2f %4.2f %4.2f | %5.2f: "
+            "%4.2f %4.2f %4.2f %4.2f\n",
+            n, again ? "again" : "first", j, p, f, j / f, p / f,
+            double(c.read + c.write + c.lock + c.unlock) / d, double(c.read) / d,
+            double(c.write) / d, double(c.lock) / d, double(c.unlock) / d,
+            double(fc.read + fc.write + fc.lock + fc.unlock) / d, double(fc.read) / d,
+            double(fc.write) / d, double(fc.lock) / d, double(fc.unlock) / d);
+        std::fflush(stdout);
       }
-      const double j = median(job), p = median(passes), f = median(floor), d = double(n);
-      const CallCounts& c = last.calls;
-      const floor_calls& fc = lastFloor.calls;
-      std::printf("%8ld %8.3f %9.3f %8.3f %9.2f %12.2f | %5.2f: %4.2f %4.2f %4.2f %4.2f | %5.2f: %4.2f %4.2f %4.2f %4.2f\n",
-                  n, j, p, f, j / f, p / f, double(c.read + c.write + c.lock + c.unlock) / d,
-                  double(c.read) / d, double(c.write) / d, double(c.lock) / d,
-                  double(c.unlock) / d, double(fc.read + fc.write + fc.lock + fc.unlock) / d,
-                  double(fc.read) / d, double(fc.write) / d, double(fc.lock) / d,
-                  double(fc.unlock) / d);
-      std::fflush(stdout);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kategori_floor_bench: %s\n", e.what());

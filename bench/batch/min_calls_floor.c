@@ -62,61 +62,57 @@ static int open_in(const char* dir, const char* name) {
   return open(path, O_RDWR | O_CLOEXEC);
 }
 
-static int one_pass(const char* dir, int table, uint64_t header, uint64_t length,
-                    const struct floor_pass* p, unsigned code_offset, unsigned code_width,
-                    uint64_t lock_base, char* buf, char* record, struct floor_calls* c) {
-  int rc = -1;
-  const int walk = open_in(dir, p->walk_index), codes = open_in(dir, p->code_table),
-            code_index = open_in(dir, p->code_index);
-  if (walk < 0 || codes < 0 || code_index < 0) goto done;
-  if (range_lock(walk, F_RDLCK, F_OFD_SETLKW, lock_base, c) ||
-      range_lock(code_index, F_RDLCK, F_OFD_SETLKW, lock_base, c))
-    goto done;
-  if (read_records(table, buf, c) || read_whole(walk, buf, c) || read_records(codes, buf, c) ||
-      read_whole(code_index, buf, c))
-    goto done;
-  for (size_t i = 0; i < p->count; ++i) {
-    const struct floor_change* ch = &p->changes[i];
-    const off_t at = (off_t)(header + (uint64_t)(ch->recno - 1) * length);
-    if (range_lock(table, F_WRLCK, F_OFD_SETLK, lock_base + ch->recno, c)) goto done;
-    ++c->read;
-    if (pread(table, record, length, at) != (ssize_t)length) goto done;
-    memcpy(record + code_offset, ch->code, code_width);
-    ++c->write;
-    if (pwrite(table, record, length, at) != (ssize_t)length) goto done;
-    if (range_lock(table, F_UNLCK, F_OFD_SETLK, lock_base + ch->recno, c)) goto done;
-  }
-  if (range_lock(walk, F_UNLCK, F_OFD_SETLK, lock_base, c) ||
-      range_lock(code_index, F_UNLCK, F_OFD_SETLK, lock_base, c))
-    goto done;
-  rc = 0;
-done:
-  if (walk >= 0) close(walk);
-  if (codes >= 0) close(codes);
-  if (code_index >= 0) close(code_index);
-  return rc;
-}
-
-int floor_run(const char* dir, const char* items, const struct floor_pass* passes, size_t npasses,
+int floor_run(const char* dir, const char* items, const struct floor_job* job,
               unsigned code_offset, unsigned code_width, uint64_t lock_base,
-              struct floor_calls* calls) {
-  memset(calls, 0, sizeof *calls);
-  const int table = open_in(dir, items);
-  if (table < 0) return -1;
-  unsigned char h[12];
+              struct floor_calls* c) {
+  memset(c, 0, sizeof *c);
+  int fds[5] = {-1, -1, -1, -1, -1};
+  const char* names[5] = {items, job->walk_index, job->code_tables[0], job->code_tables[1],
+                          job->code_indexes[0]};
+  int code_index2 = -1;
   char* buf = malloc(kBulkBytes);
   char* record = NULL;
   int rc = -1;
+  unsigned char h[12];
+  for (int i = 0; i < 5; ++i)
+    if ((fds[i] = open_in(dir, names[i])) < 0) goto done;
+  if ((code_index2 = open_in(dir, job->code_indexes[1])) < 0) goto done;
+  const int table = fds[0];
   if (!buf || pread(table, h, sizeof h, 0) != (ssize_t)sizeof h) goto done;
+  ++c->read;
   const uint64_t header = h[8] | h[9] << 8, length = h[10] | h[11] << 8;
   if (code_offset + code_width > length || !(record = malloc(length))) goto done;
+  if (range_lock(fds[1], F_RDLCK, F_OFD_SETLKW, lock_base, c) ||
+      range_lock(fds[4], F_RDLCK, F_OFD_SETLKW, lock_base, c) ||
+      range_lock(code_index2, F_RDLCK, F_OFD_SETLKW, lock_base, c))
+    goto done;
+  if (read_whole(fds[1], buf, c) || read_records(fds[2], buf, c) ||
+      read_records(fds[3], buf, c) || read_whole(fds[4], buf, c) ||
+      read_whole(code_index2, buf, c))
+    goto done;
+  for (size_t i = 0; i < job->count; ++i) {
+    const struct floor_item* it = &job->items[i];
+    const off_t at = (off_t)(header + (uint64_t)(it->recno - 1) * length);
+    if (range_lock(table, F_WRLCK, F_OFD_SETLK, lock_base + it->recno, c)) goto done;
+    ++c->read;
+    if (pread(table, record, length, at) != (ssize_t)length) goto done;
+    if (it->changes) {
+      memcpy(record + code_offset, it->code, code_width);
+      ++c->write;
+      if (pwrite(table, record, length, at) != (ssize_t)length) goto done;
+    }
+    if (range_lock(table, F_UNLCK, F_OFD_SETLK, lock_base + it->recno, c)) goto done;
+  }
+  if (range_lock(fds[1], F_UNLCK, F_OFD_SETLK, lock_base, c) ||
+      range_lock(fds[4], F_UNLCK, F_OFD_SETLK, lock_base, c) ||
+      range_lock(code_index2, F_UNLCK, F_OFD_SETLK, lock_base, c))
+    goto done;
   rc = 0;
-  for (size_t i = 0; i < npasses && rc == 0; ++i)
-    rc = one_pass(dir, table, header, length, &passes[i], code_offset, code_width, lock_base, buf,
-                  record, calls);
 done:
+  for (int i = 0; i < 5; ++i)
+    if (fds[i] >= 0) close(fds[i]);
+  if (code_index2 >= 0) close(code_index2);
   free(record);
   free(buf);
-  close(table);
   return rc;
 }

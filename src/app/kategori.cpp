@@ -59,6 +59,12 @@ int dryRun() {
   return 0;
 }
 
+// A run that stopped on an error answered Default: one line, status 1.
+int failed(const pos::RtError& e) {
+  std::fputs(pos::kategoriErrorLine(e, currentFolder(), true).c_str(), stderr);
+  return 1;
+}
+
 int unattended(double maxWait) {
   auto rt = pos::makeAppRuntime(pos::AppMode::Headless);
   pos::KategoriOptions options{.unattended = true};
@@ -67,6 +73,7 @@ int unattended(double maxWait) {
     std::fprintf(stderr, "kategori: %s\n", message.c_str());
   };
   auto result = pos::runKategori(rt->ctx, options);
+  if (result.failure) return failed(*result.failure);
   if (!result.completed) return inUse(result.inUseMessage, result.inUseFile);
   out(pos::formatChangedCount(result.changed, result.items));
   out(pos::formatCodeCounts(result.codeCounts));
@@ -139,6 +146,7 @@ int main(int argc, char** argv) try {
   options.onWaiting = pos::WaitNotice(*rt->ctx.screen);
   const auto result = pos::runKategori(rt->ctx, options);
   rt->shutdown();
+  if (result.failure) return failed(*result.failure);
   // A refused run is no success: the message the box showed, and status 2.
   if (!result.completed) return inUse(result.inUseMessage, result.inUseFile);
   return 0;

@@ -27,6 +27,8 @@ void tokoCategoryBatch(Context& ctx) {
   std::vector<std::string> lines;
   if (!out.completed) {
     lines.push_back(out.inUseMessage.empty() ? std::string("Ubah kategori tidak selesai") : out.inUseMessage);
+    // The error it stopped on, without the note on the items written.
+    if (out.failure) lines.push_back(out.failure->description.substr(0, out.failure->description.find('\n')));
   } else {
     lines.push_back(std::to_string(out.changed) + " of " + std::to_string(out.items) + " items changed");
     std::string row;

@@ -24,9 +24,15 @@ std::string said(const RtError& e, const std::string& folder, bool writes) {
   const std::string& d = e.description;
   const std::string& name = e.subject;
   if (startsWith(d, "File not found: ")) {
-    if (name.size() > 4 && name.ends_with(".dbf"))
+    // Beside the item master, a missing table is missing from the shop;
+    // without it, the folder is likely not the shop's.
+    const bool shopFolder = realFileSystem().resolve("MASTPOS.dbf").has_value();
+    if (name.size() > 4 && name.ends_with(".dbf") && !shopFolder)
       return "no " + inFolder(name, folder) +
              ": run it in the shop's data folder, or give --shop DIR";
+    if (name.size() > 4 && name.ends_with(".dbf"))
+      return name + " is missing from the shop's folder " + folder +
+             " (the job reads it beside MASTPOS.dbf)";
     return "no " + inFolder(name, folder) + ": the job reads it beside MASTPOS.dbf";
   }
   const size_t denied = d.find(kDenied);

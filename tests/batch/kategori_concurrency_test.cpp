@@ -314,7 +314,7 @@ TEST_F(KategoriNextToOthers, AMaximumWaitGivesTheRunUpKeepingWhatItWrote) {
   holder.release();
   ws.closeAll();
   const RawTable t = table("MASTPOS");
-  EXPECT_EQ(t.get(1, "M_VEND"), "9999");  // written before the wait
+  EXPECT_EQ(t.get(1, "M_VEND"), "9006");  // decided and written before the wait (rule "TOPI ")
   EXPECT_EQ(t.get(0, "M_VEND"), "ABCD");  // never locked
 }
 

@@ -3,6 +3,10 @@
 #include "batch/kategori_errors.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace pos::testing {
 namespace {
@@ -26,11 +30,26 @@ TEST(KategoriErrors, EachErrorInOneLineWithItsRemedy) {
       {RtError("Table is damaged: MASTPOS.dbf: header", "open", "MASTPOS.dbf"), true,
        "kategori: Table is damaged: MASTPOS.dbf: header (open)\n"},
       {RtError("Lock refused", "lock", "MASTPOS"), true, "kategori: Lock refused (lock MASTPOS)\n"},
-      {RtError("Index damaged\n12 items already have a provisional code", "skip", "MASTPOS1.ntx"),
-       true, "kategori: Index damaged (skip MASTPOS1.ntx)\n12 items already have a provisional code\n"},
+      {RtError("Index damaged\n12 items were given their new code", "skip", "MASTPOS1.ntx"),
+       true, "kategori: Index damaged (skip MASTPOS1.ntx)\n12 items were given their new code\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kategoriErrorLine(c.error, "/srv/shop", c.writes), c.line) << c.error.description;
+}
+
+// Beside MASTPOS.dbf a missing table is missing from the shop, not a sign
+// that the job runs in the wrong folder.
+TEST(KategoriErrors, ATableMissingBesideTheItemsIsMissingFromTheShop) {
+  char tmpl[] = "/tmp/poserrXXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl), old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream("MASTPOS.dbf") << "x";
+  const std::string line =
+      kategoriErrorLine(RtError("File not found: GROUP.dbf", "open", "GROUP.dbf"), "/srv/shop", true);
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(line, "kategori: GROUP.dbf is missing from the shop's folder /srv/shop (the job reads it "
+                  "beside MASTPOS.dbf)\n");
 }
 
 TEST(KategoriErrors, ARefusedOpenNamesTheFile) {

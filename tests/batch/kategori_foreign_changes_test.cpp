@@ -1,9 +1,7 @@
-// Other workstations change, add and re-index items while the job's passes
-// run. The passes decide on a copy of the items read in bulk, so what they
-// must still guarantee is seen here: a code is decided on the record as the
-// job's lock read it, a foreign change is never written back over, the
-// bulk copy stops at the records counted when it was read, and every item
-// is visited once per pass.
+// Other workstations change, add and re-index items while the job's pass
+// runs: a code is decided on the record as the job's lock read it, a
+// foreign change is never written back over, no item is read but under its
+// lock, and every item is visited once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -79,25 +77,19 @@ class KategoriForeignChanges : public KategoriFixture {
 
 TEST_F(KategoriForeignChanges, AnItemEndsAsTheRulesGiveForItsValuesWhenItsLockWasTaken) {
   // G1 is a group the group rule names (9006), G2 is not (9999). Each item
-  // is changed by the other workstation just before the job's first lock
-  // of it (pass 1) or its second (pass 2).
+  // is changed by the other workstation just before the job locks it.
   struct Case {
     TestItem item;
-    int atLock;
     std::string nama, group;
     std::string code;
     int writes;  // by the job
   };
   const std::vector<Case> cases = {
-      // Pass 1 decides on G1; pass 2 has no rule for the name: not locked.
-      {{"KAPAS BULAT", "G2", "8990000000001", "ABCD"}, 1, "KAPAS BULAT", "G1", "9006", 1},
-      // Pass 1 decides on G2; pass 2's copy already has the new name (rule 9).
-      {{"SINGLET BAYI", "G1", "8990000000002", "ABCD"}, 1, "JB CREAM 50G", "G2", "9001", 2},
-      // Pass 2 locks for rule 9 of the copy and finds rule 46 in the record.
-      {{"JB CREAM 50G", "G2", "8990000000003", "ABCD"}, 2, "MAMAMIA POPOK M", "G1", "9002", 2},
-      // Pass 2 locks for rule 9 of the copy; the record has no rule any
-      // more: pass 1's code (on G1, as its lock read it) stays, unwritten.
-      {{"JB CREAM 50G", "G1", "8990000000004", "ABCD"}, 2, "KAPAS BULAT", "G2", "9006", 1},
+      {{"KAPAS BULAT", "G2", "8990000000001", "ABCD"}, "KAPAS BULAT", "G1", "9006", 1},
+      {{"SINGLET BAYI", "G1", "8990000000002", "ABCD"}, "JB CREAM 50G", "G2", "9001", 1},
+      {{"JB CREAM 50G", "G2", "8990000000003", "ABCD"}, "MAMAMIA POPOK M", "G1", "9002", 1},
+      // The new values give the code the item has: nothing to write.
+      {{"JB CREAM 50G", "G1", "8990000000004", "9999"}, "KAPAS BULAT", "G2", "9999", 0},
   };
   std::vector<TestItem> items;
   for (const auto& c : cases) items.push_back(c.item);
@@ -106,7 +98,7 @@ TEST_F(KategoriForeignChanges, AnItemEndsAsTheRulesGiveForItsValuesWhenItsLockWa
   std::vector<int> changed(cases.size(), 0);
   beforeItemLock([&](uint32_t recno, int nth) {
     const Case& c = cases.at(recno - 1);
-    if (nth != c.atLock) return;
+    if (nth != 1) return;
     other.change(recno, {{"M_NAMA", c.nama}, {"M_GROUP", c.group}});
     ++changed[recno - 1];
   });
@@ -131,9 +123,7 @@ TEST_F(KategoriForeignChanges, AnItemEndsAsTheRulesGiveForItsValuesWhenItsLockWa
   }
 }
 
-TEST_F(KategoriForeignChanges, AppendsAndIndexRebuildsDuringThePasses) {
-  // Names with rule 9 ("JB "): every item changes in both passes, so each
-  // visit shows as a lock.
+TEST_F(KategoriForeignChanges, AppendsAndIndexRebuildsDuringThePass) {
   const std::vector<TestItem> items = {
       {"JB SATU", "G1", "1", "ABCD"},   {"JB DUA", "G2", "2", "ABCD"},
       {"JB TIGA", "G1", "3", "ABCD"},   {"JB EMPAT", "G2", "4", "ABCD"},
@@ -142,17 +132,15 @@ TEST_F(KategoriForeignChanges, AppendsAndIndexRebuildsDuringThePasses) {
   writeShop(items, {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {});
   OtherWorkstation other;
   int itemLocks = 0;
-  uint32_t appendedInPassOne = 0, appendedInPassTwo = 0;
-  size_t passTwoFrom = 0;
+  uint32_t appendedFirst = 0, appendedLater = 0;
   beforeItemLock([&](uint32_t, int) {
     ++itemLocks;
-    if (itemLocks == 2)  // pass 1: an item whose key comes after every other one
-      appendedInPassOne = other.append(
+    if (itemLocks == 2)  // an item whose key comes after every other one
+      appendedFirst = other.append(
           {{"M_KODE", "I9001"}, {"M_NAMA", "JB TUJUH"}, {"M_GROUP", "G1"}, {"M_VEND", "ABCD"}});
     if (itemLocks == 4) other.rebuildIndex();
-    if (itemLocks == int(n) + 2) passTwoFrom = fs.calls.size();
-    if (itemLocks == int(n) + 3) {  // pass 2
-      appendedInPassTwo = other.append(
+    if (itemLocks == int(n)) {
+      appendedLater = other.append(
           {{"M_KODE", "I9002"}, {"M_NAMA", "JB DELAPAN"}, {"M_GROUP", "G2"}, {"M_VEND", "ABCD"}});
       other.rebuildIndex();
     }
@@ -162,35 +150,28 @@ TEST_F(KategoriForeignChanges, AppendsAndIndexRebuildsDuringThePasses) {
   script.type(13);
   const KategoriOutcome out = runKategori(ctx, {});
   ASSERT_TRUE(out.completed);
-  ASSERT_EQ(appendedInPassOne, n + 1);
-  ASSERT_EQ(appendedInPassTwo, n + 2);
+  ASSERT_EQ(appendedFirst, n + 1);
+  ASSERT_EQ(appendedLater, n + 2);
 
-  // The bulk copies: pass 1's of the n records counted then, pass 2's of
-  // the n + 1; never a byte past them.
+  // No record of MASTPOS is read but one at a time (under its lock).
   const std::string bytes = fileBytes("MASTPOS.dbf");
   const size_t headerLen = size_t(uint8_t(bytes[8])) | size_t(uint8_t(bytes[9])) << 8;
   const size_t recLen = size_t(uint8_t(bytes[10])) | size_t(uint8_t(bytes[11])) << 8;
-  std::vector<uint64_t> bulkEnds;
   for (const FsCall& c : fs.calls)
     if (c.op == "read" && c.path.ends_with("MASTPOS.dbf") && c.offset >= headerLen &&
-        c.offset < locks::kBase && c.length > recLen)
-      bulkEnds.push_back(c.offset + c.length);
-  EXPECT_EQ(bulkEnds, (std::vector<uint64_t>{headerLen + n * recLen, headerLen + (n + 1) * recLen}));
+        c.offset < locks::kBase) {
+      EXPECT_EQ(c.length, recLen) << "a read at " << c.offset;
+    }
 
-  // Every item once per pass: pass 1 locks records 1..n+1 once each (the
-  // second appended item came after it); pass 2 visits all n+2.
-  std::map<uint32_t, int> passOne, passTwo;
-  for (size_t i = 0; i < fs.calls.size(); ++i) {
-    const FsCall& c = fs.calls[i];
+  // Every item once, the appended ones too.
+  std::map<uint32_t, int> locked;
+  for (const FsCall& c : fs.calls)
     if (c.op == "lock" && c.ok && c.path.ends_with("MASTPOS.dbf") && c.offset > locks::kBase &&
         c.offset <= locks::kBase + n + 2 && c.length == locks::kRecordLength)
-      ++(i < passTwoFrom ? passOne : passTwo)[uint32_t(c.offset - locks::kBase)];
-  }
+      ++locked[uint32_t(c.offset - locks::kBase)];
   std::map<uint32_t, int> once;
-  for (uint32_t r = 1; r <= n + 1; ++r) once[r] = 1;
-  EXPECT_EQ(passOne, once);
-  once[n + 2] = 1;
-  EXPECT_EQ(passTwo, once);
+  for (uint32_t r = 1; r <= n + 2; ++r) once[r] = 1;
+  EXPECT_EQ(locked, once);
   EXPECT_EQ(out.items, long(n + 2));
   const RawTable after = table("MASTPOS");
   EXPECT_EQ(storedCodes(after), expectedCodes(after, table("GROUP"), table("PETAKOD")));

@@ -1,9 +1,8 @@
 // The lock protocol of the category job, read from the file seam: which
 // record is locked, read, written and released when. Other workstations see
-// exactly this: an item that a pass changes is locked, read again, written
-// once and released before anything else is read or locked, in index
-// order; an item the pass leaves as it is, is neither locked nor read on
-// its own.
+// exactly this: every item is locked, read under the lock, written once when
+// its code changes and released before anything else is read or locked, in
+// index order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,22 +69,12 @@ class KategoriLockTrace : public KategoriFixture {
       if (keep.find(e.op[0]) != std::string::npos) s += e.op[0];
     return s;
   }
-  // Where pass 2 begins: its copy of the items starts with the second read
-  // of MASTPOS's record count after the start key.
-  size_t passTwoStart(size_t from, size_t to) const {
-    for (int seen = 0; from < to; ++from) {
-      const FsCall& c = fs.calls[from];
-      if (c.path.ends_with("MASTPOS.dbf") && c.op == "read" && c.offset == 4 && ++seen == 2)
-        return from;
-    }
-    return to;
-  }
 };
 
-TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMovesOn) {
+TEST_F(KategoriLockTrace, EveryItemIsLockedReadAndReleasedWrittenOnlyWhenItsCodeChanges) {
   // Item codes run backwards, so MASTPOS1 visits records 4, 3, 2, 1.
-  writeShop({{"KAPAS BULAT", "G2", "8991111111111", "ABCD"},
-             {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},
+  writeShop({{"KAPAS BULAT", "G2", "8991111111111", "9999"},   // has its code already
+             {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},  // group rule
              {"JB BABY OIL", "G2", "8991234500000", "ABCD"},    // assignment, rules 9 and 42
              {"JB CREAM 50G", "G2", "8991111111135", "ABCD"}},  // rules 9 and 26
             {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {{"8991234500000", "9030"}});
@@ -99,41 +88,24 @@ TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMo
   script.type(13);
   MAIN(ctx);
   ASSERT_EQ(marks.size(), 2u);
-  const size_t pass2 = passTwoStart(marks[0], marks[1]);
-  const auto one = events(marks[0], pass2);
-  const auto two = events(pass2, marks[1]);
+  const auto ev = events(marks[0], marks[1]);
 
-  // Pass 1 changes every item (ABCD is no code of its): each is locked,
-  // read under the lock, written once (record 2 straight to the group
-  // code) and released, before anything else happens. The walk reads no
-  // record: the copy of the pass was read in bulk.
-  auto expectLockedChanges = [&](const std::vector<Event>& ev, std::vector<uint32_t> order,
-                                 const char* pass) {
-    std::vector<uint32_t> locked;
-    for (const auto& e : ev)
-      if (e.op == "lock") locked.push_back(e.recno);
-    EXPECT_EQ(locked, order) << pass;
-    for (uint32_t r : order) {
-      const auto mine = of(ev, r);
-      EXPECT_EQ(ops(mine, "lrwu"), "lrwu") << pass << " record " << r;
-      // Nothing of another record, and no step in MASTPOS1, in between.
-      const size_t from = size_t(std::find_if(ev.begin(), ev.end(),
-                                              [&](const Event& e) { return e.call == mine[0].call; }) -
-                                 ev.begin());
-      for (size_t i = from; i < from + mine.size() && i < ev.size(); ++i)
-        EXPECT_EQ(ev[i].recno, r) << pass << " record " << r << ": " << ev[i].op;
-    }
-    for (const auto& e : ev) {
-      if (e.op == "read") {
-        EXPECT_NE(std::find(order.begin(), order.end(), e.recno), order.end()) << pass;
-      }
-    }
-  };
-  expectLockedChanges(one, {4, 3, 2, 1}, "pass 1");
-  // Pass 2: records 4 and 3 change (rules 9 and 26 give one code; the
-  // assignment and rules 9 and 42, the last one's code): one write each.
-  // Records 2 and 1 keep pass 1's code: not locked, not read.
-  expectLockedChanges(two, {4, 3}, "pass 2");
+  std::vector<uint32_t> locked;
+  for (const auto& e : ev)
+    if (e.op == "lock") locked.push_back(e.recno);
+  EXPECT_EQ(locked, (std::vector<uint32_t>{4, 3, 2, 1}));
+  const std::map<uint32_t, std::string> expected = {{4, "lrwu"}, {3, "lrwu"}, {2, "lrwu"}, {1, "lru"}};
+  for (const auto& [r, want] : expected) {
+    const auto mine = of(ev, r);
+    ASSERT_FALSE(mine.empty()) << "record " << r;
+    EXPECT_EQ(ops(mine, "lrwu"), want) << "record " << r;
+    // Nothing of another record, and no step in MASTPOS1, in between.
+    const size_t from = size_t(std::find_if(ev.begin(), ev.end(),
+                                            [&](const Event& e) { return e.call == mine[0].call; }) -
+                               ev.begin());
+    for (size_t i = from; i < from + mine.size() && i < ev.size(); ++i)
+      EXPECT_EQ(ev[i].recno, r) << "record " << r << ": " << ev[i].op;
+  }
 
   const RawTable after = table("MASTPOS");
   EXPECT_EQ(after.get(0, "M_VEND"), "9999");
@@ -142,19 +114,18 @@ TEST_F(KategoriLockTrace, AnItemIsLockedOnlyForAChangeAndReleasedBeforeTheWalkMo
   EXPECT_EQ(after.get(3, "M_VEND"), "9001");
 }
 
-// Every file call of each pass, by kind, with the index locks held across
-// steps (for longer than the test runs, so that the trace is the same every
-// time). Each table the pass consults is read in bulk once (its count and
-// its records); the walk of MASTPOS1 and the seeks in GROUP and B lock each
-// index once per batch (here one), and MASTPOS1 once more after it, to see
-// that no item follows; what remains per item is the lock, read, write and
-// release of a change.
-TEST_F(KategoriLockTrace, CallsOfEachPass) {
+// Every file call of the pass, by kind, with the index locks held across
+// items (for longer than the test runs, so that the trace is the same every
+// time). Each code table the pass consults is read in bulk once (its count
+// and its records); the walk of MASTPOS1 and the seeks in GROUP and B lock
+// each index once; what remains per item is its lock, read and release, and
+// a write for a change.
+TEST_F(KategoriLockTrace, CallsOfThePass) {
   writeShop({{"KAPAS BULAT", "G2", "8991111111111", "9999"},
              {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},
-             {"JB BABY OIL", "G2", "8991234500000", "ABCD"},
+             {"BABY OIL", "G2", "8991234500001", "ABCD"},
              {"JB CREAM 50G", "G2", "8991111111135", "ABCD"}},
-            {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {{"8991234500000", "9030"}});
+            {{"G1", "SINGLET"}, {"G2", "SUSU FORMULA"}}, {{"8991234500001", "9030"}});
   std::vector<size_t> marks;
   keys.setBeforeWait([&] { marks.push_back(fs.calls.size()); });
   ws.indexReadHolds().setTimes(std::chrono::hours(1), {});
@@ -163,35 +134,27 @@ TEST_F(KategoriLockTrace, CallsOfEachPass) {
   script.type(13);
   MAIN(ctx);
   ASSERT_EQ(marks.size(), 2u);
-  const size_t pass2 = passTwoStart(marks[0], marks[1]);
   using Calls = std::map<std::string, int>;
-  auto calls = [&](size_t from, size_t to, const std::string& file) {
+  auto calls = [&](const std::string& file) {
     Calls out;
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = marks[0]; i < marks[1]; ++i)
       if (fs.calls[i].path.ends_with(file)) ++out[fs.calls[i].op];
     return out;
   };
-  // Pass 1. MASTPOS1: locked, its header and its one page read, let go
-  // before the batch's writes; then locked and its header read once more.
-  // GROUP: taken without waiting while MASTPOS1 is held, its header and
-  // page read, let go with it; its records in bulk.
-  EXPECT_EQ(calls(marks[0], pass2, "MASTPOS1.ntx"),
-            (Calls{{"lockwait", 2}, {"read", 3}, {"unlock", 2}}));
-  EXPECT_EQ(calls(marks[0], pass2, "GROUP.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
-  EXPECT_EQ(calls(marks[0], pass2, "GROUP.dbf"), (Calls{{"read", 2}}));
-  // Items: in bulk, then records 4, 3 and 2 changed (record 1 has its
-  // code already): a lock, the read under it, a write and a release each.
-  EXPECT_EQ(calls(marks[0], pass2, "MASTPOS.dbf"),
-            (Calls{{"lock", 3}, {"read", 2 + 3}, {"write", 3}, {"unlock", 3}}));
-  // Pass 2: MASTPOS1's page still cached, its header read each time; B
-  // once; PETAKOD in bulk. Records 4 and 3 changed; the table's date and
-  // the disk at the end.
-  EXPECT_EQ(calls(pass2, marks[1], "MASTPOS1.ntx"),
-            (Calls{{"lockwait", 2}, {"read", 2}, {"unlock", 2}}));
-  EXPECT_EQ(calls(pass2, marks[1], "B.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
-  EXPECT_EQ(calls(pass2, marks[1], "PETAKOD.dbf"), (Calls{{"read", 2}}));
-  EXPECT_EQ(calls(pass2, marks[1], "MASTPOS.dbf"),
-            (Calls{{"lock", 2}, {"read", 2 + 2}, {"write", 2 + 1}, {"unlock", 2}, {"sync", 1}}));
+  // MASTPOS1: locked, its header and its one page read; the look for an
+  // entry after the last one is answered by the page held.
+  EXPECT_EQ(calls("MASTPOS1.ntx"), (Calls{{"lockwait", 1}, {"read", 2}, {"unlock", 1}}));
+  // GROUP (records 1 and 2: no rule, no assignment) and B (every item
+  // without a rule): taken without waiting while MASTPOS1 is held, header
+  // and page read; their tables' count and records in bulk.
+  EXPECT_EQ(calls("GROUP.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
+  EXPECT_EQ(calls("GROUP.dbf"), (Calls{{"read", 2}}));
+  EXPECT_EQ(calls("B.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
+  EXPECT_EQ(calls("PETAKOD.dbf"), (Calls{{"read", 2}}));
+  // Items: four locks, reads and releases, three writes; the table's date
+  // and the disk at the end.
+  EXPECT_EQ(calls("MASTPOS.dbf"),
+            (Calls{{"lock", 4}, {"read", 4}, {"write", 3 + 1}, {"unlock", 4}, {"sync", 1}}));
 }
 
 }  // namespace

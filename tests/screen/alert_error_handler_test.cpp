@@ -154,5 +154,24 @@ TEST_F(AlertTest, QuitWritesTheErrorAndTheCallChainAndExits) {
               "Table is damaged(.|\n)*Called from NET_USE(.|\n)*Called from MAIN");
 }
 
+// A note added to an error on a line of its own stands on a line of its own,
+// the line break not drawn as a character.
+TEST_F(AlertTest, ALineBreakInTheTextStartsANewLine) {
+  script.type('d');
+  RtError e("Write error on MASTPOS.dbf\n2 items were given their new code", "write", "MASTPOS.dbf",
+            false, true);
+  EXPECT_EQ(handler.decide(e), ErrorChoice::Default);
+  ASSERT_FALSE(frames.empty());
+  const Frame& shown = frames.front();
+  int first = -1;
+  for (int r = 0; r < Screen::kRows; ++r)
+    if (shown.text[r].find("Write error on MASTPOS.dbf") != std::string::npos) first = r;
+  ASSERT_GT(first, 0);
+  EXPECT_NE(shown.text[first + 1].find("2 items were given their new code"), std::string::npos)
+      << shown.text[first + 1];
+  const std::string& top = shown.text[first];
+  EXPECT_EQ(top.substr(top.find("MASTPOS.dbf") + 11, 3), "   ") << top;
+}
+
 }  // namespace
 }  // namespace pos

@@ -18,15 +18,21 @@ struct Choice {
   std::string label;
 };
 
-// Splits text into lines of at most `width`, at blanks where it can.
+// Splits text into lines of at most `width`, at blanks where it can; a
+// line break in the text always starts a new line.
 std::vector<std::string> wrap(const std::string& text, size_t width) {
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < text.size() && lines.size() < kMaxLines) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
+    if (pos < text.size() && text[pos] == '\n') {
+      ++pos;
+      continue;
+    }
     if (pos >= text.size()) break;
-    size_t len = std::min(width, text.size() - pos);
-    if (pos + len < text.size()) {
+    const size_t lineEnd = std::min(text.find('\n', pos), text.size());
+    size_t len = std::min(width, lineEnd - pos);
+    if (pos + len < lineEnd) {
       const size_t blank = text.rfind(' ', pos + len);
       if (blank != std::string::npos && blank > pos) len = blank - pos;
     }

@@ -63,10 +63,11 @@ Workspace::~Workspace() {
 
 ErrorChoice Workspace::NotingErrors::decide(const RtError& e) {
   std::string line = note ? note(e) : std::string();
-  if (line.empty()) return to.decide(e);
   RtError noted = e;
-  noted.description += "\n" + line;
-  return to.decide(noted);
+  if (!line.empty()) noted.description += "\n" + line;
+  const ErrorChoice choice = to.decide(noted);
+  if (watch) watch(noted, choice);
+  return choice;
 }
 
 WorkArea& Workspace::cur() const { return *areas_[current_]; }

@@ -140,6 +140,12 @@ class Workspace {
     errors_.note = std::move(note);
   }
 
+  // Told of every error and the answer it got, while set: for a caller that
+  // must not go on as if nothing happened after an answer of Default.
+  void setErrorWatch(std::function<void(const RtError&, ErrorChoice)> watch) {
+    errors_.watch = std::move(watch);
+  }
+
   // Evaluates an expression with the current area's fields (alias-> others).
   Value eval(std::string_view expression);
 
@@ -176,6 +182,7 @@ class Workspace {
     ErrorChoice decide(const RtError& e) override;
     ErrorHandler& to;
     std::function<std::string(const RtError&)> note;
+    std::function<void(const RtError&, ErrorChoice)> watch;
   };
   FileSystem& fs_;
   Settings& settings_;
