@@ -107,6 +107,8 @@ int floor_run(const char* dir, const char* items, const struct floor_job* job,
       range_lock(fds[4], F_UNLCK, F_OFD_SETLK, lock_base, c) ||
       range_lock(code_index2, F_UNLCK, F_OFD_SETLK, lock_base, c))
     goto done;
+  /* The job ends by putting its changes on the disk. */
+  if (fsync(table) != 0) goto done;
   rc = 0;
 done:
   for (int i = 0; i < 5; ++i)

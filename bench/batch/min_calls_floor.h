@@ -35,7 +35,7 @@ struct floor_calls {
 /* Runs the job in `dir` on its table `items` (MASTPOS.dbf): the shared
  * index locks once, the indexes and the code tables read whole in large
  * reads, then for every item lock, read, (write when its code changes,)
- * unlock. The code goes at byte `code_offset` of the record, `code_width`
+ * unlock; at the end the table put on the disk. The code goes at byte `code_offset` of the record, `code_width`
  * bytes. Returns 0, or -1 with errno set. */
 int floor_run(const char* dir, const char* items, const struct floor_job* job,
               unsigned code_offset, unsigned code_width, uint64_t lock_base,

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "batch/assignment_lookup.h"
 #include "batch/category_matcher.h"
 #include "batch/kategori_job.h"
 #include "platform/os/clock.h"
@@ -131,19 +132,16 @@ using AnswersByKey = std::unordered_map<std::string, T, ByBytes, std::equal_to<>
 
 // A code table consulted through its controlling index: the record number
 // from the index, the value from a copy of the table read in bulk, or from
-// the record itself when it was added since. Answers are kept by the key's
-// bytes until forget(), which also lets the copy go.
+// the record itself when it was added since. forget() lets the copy go.
 class CodeTable {
  public:
   CodeTable(KategoriPassState& st, Workspace& ws, int area, std::string_view field)
       : st_(st), errors_(ws.errors()), area_(*ws.area(area)), field_(field) {}
 
-  // The value for `key` (its bytes `keyBytes`), nullopt when no record has
-  // it; nullopt with the state's failure set when an error stopped the look.
-  const std::optional<std::string>* find(std::string_view keyBytes, const Value& key) {
-    auto it = known_.find(keyBytes);
-    if (it != known_.end()) return &it->second;
-    auto answer = orStop(st_, errors_, [&]() -> std::optional<std::string> {
+  // The value for `key`, nullopt when no record has it; nothing with the
+  // state's failure set when an error stopped the look.
+  std::optional<std::optional<std::string>> find(const Value& key) {
+    return orStop(st_, errors_, [&]() -> std::optional<std::string> {
       if (!fresh_) {
         copy_.read(*area_.table(), {field_});
         fresh_ = true;
@@ -154,13 +152,8 @@ class CodeTable {
       area_.go(*recno);
       return area_.field(field_).str();
     });
-    if (!answer) return nullptr;
-    return &known_.emplace(std::string(keyBytes), std::move(*answer)).first->second;
   }
-  void forget() {
-    known_.clear();
-    fresh_ = false;
-  }
+  void forget() { fresh_ = false; }
 
  private:
   KategoriPassState& st_;
@@ -169,7 +162,52 @@ class CodeTable {
   std::string_view field_;
   BulkRecords copy_;
   bool fresh_ = false;
-  AnswersByKey<std::optional<std::string>> known_;
+};
+
+// PETAKOD's barcodes answered in memory, as a seek on index B would answer
+// them were it built on PETAKOD as it is now: the table is read in bulk again
+// whenever the copies are let go, and the answers made anew only when its
+// bytes changed. Every item without a rule asks, so asking costs no call.
+class Assignments {
+ public:
+  Assignments(KategoriPassState& st, Workspace& ws)
+      : st_(st), errors_(ws.errors()), area_(*ws.area(kAssignments)) {}
+
+  // The KODE for a barcode as stored; nothing with the state's failure set
+  // when an error stopped the look.
+  std::optional<const std::string*> find(std::string_view barcode) {
+    if (!fresh_ && !refresh()) return std::nullopt;
+    return lookup_.find(barcode);
+  }
+  void forget() { fresh_ = false; }
+
+ private:
+  bool refresh() {
+    BulkRecords copy;
+    if (!orStop(st_, errors_, [&] {
+          copy.read(*area_.table(), {"BARCODE", "KODE"});
+          return true;
+        }))
+      return false;
+    fresh_ = true;
+    if (built_ && copy.sameAs(copy_)) return true;
+    copy_ = std::move(copy);
+    const DbfHeader& h = area_.table()->header();
+    lookup_ = AssignmentLookup(h.fields[size_t(h.fieldIndex("BARCODE"))].length);
+    std::string scratch;
+    for (uint32_t r = 1; r <= copy_.count(); ++r)
+      lookup_.add(copy_.bytes(r, 0), r, std::string(copy_.text(r, 1, scratch)));
+    lookup_.seal();
+    built_ = true;
+    return true;
+  }
+
+  KategoriPassState& st_;
+  ErrorHandler& errors_;
+  WorkArea& area_;
+  BulkRecords copy_;
+  AssignmentLookup lookup_{0};
+  bool fresh_ = false, built_ = false;
 };
 
 // A field of the item under its lock, looked at without making a value of
@@ -219,8 +257,17 @@ void kategoriPass(Context& ctx, KategoriPassState& state) {
   const ItemField groupField(items, "M_GROUP"), urtField(items, "M_URT"),
       namaField(items, "M_NAMA"), vendField(items, "M_VEND");
   CodeTable groups(state, ws, kGroups, "G_NAMA");
-  CodeTable assignments(state, ws, kAssignments, "KODE");
+  Assignments assignments(state, ws);
   AnswersByKey<bool> ruleOfGroup;  // group rule by the group's bytes, while the copies stand
+  AnswersByKey<long> counts;       // items by the code they end with
+  std::string padded;
+  struct AddCounts {
+    AnswersByKey<long>& counts;
+    KategoriPassState& st;
+    ~AddCounts() {
+      for (const auto& [code, n] : counts) st.codeCounts[code] += n;
+    }
+  } addCounts{counts, state};
   auto forget = [&] {
     groups.forget();
     assignments.forget();
@@ -249,14 +296,14 @@ void kategoriPass(Context& ctx, KategoriPassState& state) {
         ws.unlock();
         continue;
       }
-      // The strongest source first: an item rule needs no look-up.
+      // The strongest source first: an item rule needs no look-up. A
+      // group's answer is kept while the copies stand.
       rules.matchItem(namaField.text(namaText), urtField.text(urtText), matched);
       std::string_view code;
       if (!matched.empty()) {
         code = matched.back()->code;
       } else {
-        const std::string_view urt = urtField.bytes();
-        const auto* kode = assignments.find(urt, urtField.value());
+        const auto kode = assignments.find(urtField.text(urtText));
         if (!kode) break;
         if (*kode) {
           code = **kode;
@@ -264,7 +311,7 @@ void kategoriPass(Context& ctx, KategoriPassState& state) {
           const std::string_view group = groupField.bytes();
           auto rule = ruleOfGroup.find(group);
           if (rule == ruleOfGroup.end()) {
-            const auto* name = groups.find(group, groupField.value());
+            const auto name = groups.find(groupField.value());
             if (!name) break;
             rule = ruleOfGroup.emplace(std::string(group), *name && rules.groupMatches(**name)).first;
           }
@@ -273,14 +320,18 @@ void kategoriPass(Context& ctx, KategoriPassState& state) {
       }
       const std::string_view stored = vendField.bytes();
       const bool changes = !storedAs(stored, code);
-      std::string result(changes ? code.substr(0, stored.size()) : stored);
-      result.resize(stored.size(), ' ');
+      std::string_view result = stored;
       if (changes) {
-        ws.setField("M_VEND", Value(std::string(code)));
+        padded.assign(code.substr(0, stored.size()));
+        padded.resize(stored.size(), ' ');
+        result = padded;
+        ws.setField("M_VEND", Value(code));
         ++state.written;  // counted before its write: one that fails may have gone through
       }
+      auto counted = counts.find(result);
+      if (counted == counts.end()) counted = counts.emplace(std::string(result), 0).first;
+      ++counted->second;
       ws.unlock();
-      ++state.codeCounts[result];
       ++state.items;
       state.changed += changes;
       if (state.failure) return;

@@ -117,9 +117,10 @@ TEST_F(KategoriLockTrace, EveryItemIsLockedReadAndReleasedWrittenOnlyWhenItsCode
 // Every file call of the pass, by kind, with the index locks held across
 // items (for longer than the test runs, so that the trace is the same every
 // time). Each code table the pass consults is read in bulk once (its count
-// and its records); the walk of MASTPOS1 and the seeks in GROUP and B lock
-// each index once; what remains per item is its lock, read and release, and
-// a write for a change.
+// and its records); the walk of MASTPOS1 and the seeks in GROUP lock each
+// index once; the barcodes are answered from PETAKOD's copy, B left alone;
+// what remains per item is its lock, read and release, and a write for a
+// change.
 TEST_F(KategoriLockTrace, CallsOfThePass) {
   writeShop({{"KAPAS BULAT", "G2", "8991111111111", "9999"},
              {"SINGLET BAYI", "G1", "8991111111128", "ABCD"},
@@ -144,12 +145,13 @@ TEST_F(KategoriLockTrace, CallsOfThePass) {
   // MASTPOS1: locked, its header and its one page read; the look for an
   // entry after the last one is answered by the page held.
   EXPECT_EQ(calls("MASTPOS1.ntx"), (Calls{{"lockwait", 1}, {"read", 2}, {"unlock", 1}}));
-  // GROUP (records 1 and 2: no rule, no assignment) and B (every item
-  // without a rule): taken without waiting while MASTPOS1 is held, header
-  // and page read; their tables' count and records in bulk.
+  // GROUP (records 1 and 2: no rule, no assignment): taken without waiting
+  // while MASTPOS1 is held, header and page read; the table's count and
+  // records in bulk. PETAKOD (every item without a rule) likewise, its index
+  // not at all.
   EXPECT_EQ(calls("GROUP.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
   EXPECT_EQ(calls("GROUP.dbf"), (Calls{{"read", 2}}));
-  EXPECT_EQ(calls("B.ntx"), (Calls{{"lock", 1}, {"read", 2}, {"unlock", 1}}));
+  EXPECT_EQ(calls("B.ntx"), Calls{});
   EXPECT_EQ(calls("PETAKOD.dbf"), (Calls{{"read", 2}}));
   // Items: four locks, reads and releases, three writes; the table's date
   // and the disk at the end.

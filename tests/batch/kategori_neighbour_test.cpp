@@ -61,12 +61,12 @@ class Workstation {
       errors.takeDefault = false;
       settings.defaultOpenMode = OpenMode::Shared;
       ws.use(table);
-      ws.addIndex(table == "GROUP" ? "GROUP" : "MASTPOS1");
+      if (table != "PETAKOD") ws.addIndex(table == "GROUP" ? "GROUP" : "MASTPOS1");
     }
   };
   static int serve(int in, int out) {
     // Its own open files: its locks meet the job's as another program's do.
-    Desk holder("MASTPOS"), items("MASTPOS"), groups("GROUP");
+    Desk holder("MASTPOS"), items("MASTPOS"), groups("GROUP"), assignments("PETAKOD");
     std::string line;
     char c;
     while (::read(in, &c, 1) == 1) {
@@ -90,9 +90,10 @@ class Workstation {
         } else if (verb == "set") {
           words >> table >> recno >> field;
           std::getline(words >> std::ws, value);
-          Desk& d = table == "GROUP" ? groups : holder.ws.recno() == recno && table == "MASTPOS"
-                                                    ? holder
-                                                    : items;
+          Desk& d = table == "GROUP"     ? groups
+                    : table == "PETAKOD" ? assignments
+                    : holder.ws.recno() == recno ? holder
+                                                 : items;
           d.ws.go(recno);
           if (!d.ws.recordLock()) {
             answer = "record " + std::to_string(recno) + " is locked";
@@ -132,6 +133,8 @@ TEST_F(KategoriBesideAWorkstation, EachItemEndsAsItsValuesWereWhenTheJobHeldIt) 
        {"9001", "9999", "9999", "9999"}},
       {"a group renamed to a name the rule names", 4, {"set GROUP 1 G_NAMA BAJU SUSU", "release"},
        {"9999", "9999", "9006", "9006"}},
+      {"an assignment changed", 4, {"set PETAKOD 1 KODE 9030", "release"},
+       {"9999", "9030", "9999", "9999"}},
       {"the held item saved by its clerk", 3, {"set MASTPOS 3 M_NAMA JB POWDER", "release"},
        {"9999", "9999", "9001", "9999"}},
   };
@@ -141,7 +144,8 @@ TEST_F(KategoriBesideAWorkstation, EachItemEndsAsItsValuesWereWhenTheJobHeldIt) 
                {"TISU BASAH", "G002", "8990000000002", "9999"},
                {"KAPAS BULAT", "G001", "8990000000003", "9999"},
                {"KAPAS KOTAK", "G001", "8990000000004", "9999"}},
-              {{"G001", "SUSU FORMULA"}, {"G002", "MINUMAN"}, {"G003", "BAJU ANAK"}}, {});
+              {{"G001", "SUSU FORMULA"}, {"G002", "MINUMAN"}, {"G003", "BAJU ANAK"}},
+              {{"8990000000002", "9999"}});
     Workstation other;
     ASSERT_EQ(other.ask("hold " + std::to_string(c.held)), "ok");
     int waits = 0;

@@ -46,6 +46,12 @@ class BulkRecords {
   // same() for the text `t`.
   bool sameText(uint32_t recno, size_t i, std::string_view t) const;
 
+  // True when both copies hold the same records' bytes of the same fields:
+  // what was made of the older one still stands.
+  bool sameAs(const BulkRecords& other) const {
+    return width_ == other.width_ && count_ == other.count_ && packed_ == other.packed_;
+  }
+
  private:
 
   std::string name_;
