@@ -43,6 +43,8 @@ def main():
     after = open(f"{after_dir}/MASTPOS.dbf", "rb").read()
     header_len, rec_len, count, fields = layout(after)
     at, width = fields["M_VEND"]
+    # As a character field stores them: cut or padded with blanks.
+    codes = {c[:width].ljust(width) for c in codes}
     faults = []
     if len(before) != len(after):
         faults.append(f"MASTPOS.dbf was {len(before)} bytes, now {len(after)}")
