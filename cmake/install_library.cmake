@@ -24,8 +24,9 @@ foreach(dir platform console tables lookups reports batch preview)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole
           COMPONENT library FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/src/app/app_context.h ${PROJECT_SOURCE_DIR}/src/app/shop_tables.h
-              ${PROJECT_SOURCE_DIR}/src/app/version.h
+install(FILES ${PROJECT_SOURCE_DIR}/src/suite/app_context.h ${PROJECT_SOURCE_DIR}/src/suite/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole/suite COMPONENT library)
+install(FILES ${PROJECT_SOURCE_DIR}/src/app/shop_tables.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole/app COMPONENT library)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/posconsoleConfig.cmake.in

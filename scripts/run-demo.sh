@@ -5,8 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-dbftool="$build/src/app/dbftool"
-kategori="$build/src/app/kategori"
+dbftool="$build/bin/dbftool"
+kategori="$build/bin/kategori"
 for exe in "$dbftool" "$kategori"; do
   [ -x "$exe" ] || { echo "$exe is missing: build first (bash scripts/build.sh)" >&2; exit 1; }
 done

@@ -24,9 +24,9 @@
 // The print preview (preview::interpret, rasterize, writePng) draws what the
 // printer channel wrote as the paper would show it; replaceRefusal says
 // whether a file written beside a name may replace what stands there.
-#include "app/app_context.h"
+#include "suite/app_context.h"
 #include "app/shop_tables.h"
-#include "app/version.h"
+#include "suite/version.h"
 #include "batch/kategori_job.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"

@@ -2,7 +2,7 @@
 // WCLOSE pair costs (two whole-screen copies into and out of variables).
 #include <benchmark/benchmark.h>
 
-#include "app/app_context.h"
+#include "suite/app_context.h"
 #include "console/layers.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
+#include "suite/app_context.h"
 #include "batch/dbf_bulk_writer.h"
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/routines.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/literal_args.h"
-#include "app/toolkit_options.h"
+#include "suite/app_context.h"
+#include "programs/toolkit/literal_args.h"
+#include "programs/toolkit/toolkit_options.h"
 #include "platform/runtime/routines.h"
 
 namespace pos {

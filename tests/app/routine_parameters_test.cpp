@@ -1,10 +1,10 @@
-#include "app/routine_parameters.h"
+#include "programs/toolkit/routine_parameters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/app_context.h"
+#include "suite/app_context.h"
 #include "platform/runtime/routines.h"
 
 namespace pos {

@@ -1,5 +1,5 @@
 // Text between code page 437 tables and a UTF-8 terminal.
-#include "app/text_encoding.h"
+#include "suite/text_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The options of `toolkit call`: --set and --printer.
-#include "app/toolkit_options.h"
+#include "programs/toolkit/toolkit_options.h"
 
 #include <gtest/gtest.h>
 

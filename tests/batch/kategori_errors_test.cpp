@@ -1,6 +1,6 @@
 // The lines kategori ends with when an error stops it: the engine's errors
 // in the job's words, with the folder and what to do.
-#include "batch/kategori_errors.h"
+#include "programs/kategori/kategori_errors.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

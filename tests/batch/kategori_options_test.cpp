@@ -1,5 +1,5 @@
 // The command line of kategori.
-#include "batch/kategori_options.h"
+#include "programs/kategori/kategori_options.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-kategori="$build/src/app/kategori"
-dbftool="$build/src/app/dbftool"
-tk="$build/src/app/toolkit"
+kategori="$build/bin/kategori"
+dbftool="$build/bin/dbftool"
+tk="$build/bin/toolkit"
 for exe in "$kategori" "$dbftool" "$tk"; do [ -x "$exe" ] || { echo "$exe not built"; exit 1; }; done
 work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT

@@ -5,7 +5,7 @@
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-tool="$build/src/app/dbftool"
+tool="$build/bin/dbftool"
 [ -x "$tool" ] || { echo "dbftool not built"; exit 1; }
 work=$(mktemp -d)
 holder=""

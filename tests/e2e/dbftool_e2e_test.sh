@@ -3,7 +3,7 @@
 # other letter cases, a marked table, a damaged index and bad arguments.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
-tool="$build/src/app/dbftool"
+tool="$build/bin/dbftool"
 [ -x "$tool" ] || { echo "dbftool not built"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

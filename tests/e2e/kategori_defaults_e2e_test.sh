@@ -8,8 +8,8 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-kategori="$build/src/app/kategori"
-dbftool="$build/src/app/dbftool"
+kategori="$build/bin/kategori"
+dbftool="$build/bin/dbftool"
 [ -x "$kategori" ] && [ -x "$dbftool" ] || { echo "kategori or dbftool not built"; exit 1; }
 work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT

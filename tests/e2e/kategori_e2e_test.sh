@@ -7,8 +7,8 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-kategori="$build/src/app/kategori"
-dbftool="$build/src/app/dbftool"
+kategori="$build/bin/kategori"
+dbftool="$build/bin/dbftool"
 [ -x "$kategori" ] && [ -x "$dbftool" ] || { echo "kategori or dbftool not built"; exit 1; }
 command -v python3 >/dev/null || { echo "python3 not installed: skipped"; exit 77; }
 work=$(mktemp -d)

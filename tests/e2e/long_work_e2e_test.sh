@@ -14,9 +14,9 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-tk="$build/src/app/toolkit"
-kategori="$build/src/app/kategori"
-dbftool="$build/src/app/dbftool"
+tk="$build/bin/toolkit"
+kategori="$build/bin/kategori"
+dbftool="$build/bin/dbftool"
 rules="$here/../../src/batch/category_rules.cpp"
 for exe in "$tk" "$kategori" "$dbftool"; do [ -x "$exe" ] || { echo "$exe not built"; exit 1; }; done
 command -v python3 >/dev/null || { echo "python3 not installed: skipped"; exit 77; }

@@ -7,8 +7,8 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-tk="$build/src/app/toolkit"
-tool="$build/src/app/dbftool"
+tk="$build/bin/toolkit"
+tool="$build/bin/dbftool"
 [ -x "$tk" ] && [ -x "$tool" ] || { echo "toolkit or dbftool not built"; exit 1; }
 work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT

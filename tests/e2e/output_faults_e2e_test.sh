@@ -6,10 +6,10 @@
 # wait has a deadline.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
-tk="$build/src/app/toolkit"
-kategori="$build/src/app/kategori"
-dbftool="$build/src/app/dbftool"
-prnview="$build/src/app/prnview"
+tk="$build/bin/toolkit"
+kategori="$build/bin/kategori"
+dbftool="$build/bin/dbftool"
+prnview="$build/bin/prnview"
 for exe in "$tk" "$kategori" "$dbftool" "$prnview"; do [ -x "$exe" ] || { echo "$exe not built"; exit 1; }; done
 command -v python3 >/dev/null || { echo "python3 not installed: skipped"; exit 77; }
 command -v prlimit >/dev/null || { echo "prlimit not installed: skipped"; exit 77; }

@@ -3,7 +3,7 @@
 # standard error, clear errors and statuses for bad input. No terminal needed.
 set -uo pipefail
 build=$1
-prnview=$build/src/app/prnview
+prnview=$build/bin/prnview
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

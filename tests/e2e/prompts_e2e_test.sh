@@ -7,8 +7,8 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-tk="$build/src/app/toolkit"
-dbftool="$build/src/app/dbftool"
+tk="$build/bin/toolkit"
+dbftool="$build/bin/dbftool"
 [ -x "$tk" ] && [ -x "$dbftool" ] || { echo "toolkit or dbftool not built"; exit 1; }
 work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT

@@ -6,9 +6,9 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-tk="$build/src/app/toolkit"
-dbftool="$build/src/app/dbftool"
-prnview="$build/src/app/prnview"
+tk="$build/bin/toolkit"
+dbftool="$build/bin/dbftool"
+prnview="$build/bin/prnview"
 for x in "$tk" "$dbftool" "$prnview"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
 work=$(mktemp -d)
 holder=""

@@ -7,9 +7,9 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-toko="$build/src/app/toko"
-dbftool="$build/src/app/dbftool"
-kategori="$build/src/app/kategori"
+toko="$build/bin/toko"
+dbftool="$build/bin/dbftool"
+kategori="$build/bin/kategori"
 for x in "$toko" "$dbftool" "$kategori"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
 work=$(mktemp -d)
 batch=""

@@ -6,7 +6,7 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_lib.sh"
-tk="$build/src/app/toolkit"
+tk="$build/bin/toolkit"
 [ -x "$tk" ] || { echo "toolkit not built"; exit 1; }
 work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT

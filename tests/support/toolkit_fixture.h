@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
+#include "suite/app_context.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/printer/printer_channel.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/toko_console.h"
+#include "programs/toko/toko_console.h"
 #include "posconsole.h"
 
 namespace pos {

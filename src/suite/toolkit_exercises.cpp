@@ -1,4 +1,4 @@
-#include "app/toolkit_exercises.h"
+#include "suite/toolkit_exercises.h"
 
 #include <limits>
 #include <string>

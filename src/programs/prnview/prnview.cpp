@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/standard_output.h"
-#include "app/version.h"
+#include "suite/standard_output.h"
+#include "suite/version.h"
 #include "platform/os/output_guard.h"
 #include "preview/dot_font.h"
 #include "preview/escp_interpreter.h"

@@ -1,4 +1,4 @@
-#include "app/toko_settings.h"
+#include "programs/toko/toko_settings.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "app/toolkit_options.h"
+#include "programs/toolkit/toolkit_options.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
-#include "app/literal_args.h"
+#include "programs/toolkit/literal_args.h"
 #include "platform/keys/key_names.h"
 
 namespace pos {

@@ -1,4 +1,4 @@
-#include "app/text_encoding.h"
+#include "suite/text_encoding.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "batch/kategori_wait_notice.h"
+#include "programs/kategori/kategori_wait_notice.h"
 
 namespace pos {
 

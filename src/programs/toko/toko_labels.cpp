@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/toko_console.h"
+#include "programs/toko/toko_console.h"
 #include "posconsole.h"
 
 namespace pos {

@@ -1,4 +1,4 @@
-#include "app/literal_args.h"
+#include "programs/toolkit/literal_args.h"
 
 #include <cctype>
 #include <charconv>

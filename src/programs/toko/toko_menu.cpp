@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "posconsole.h"
-#include "app/toko_console.h"
+#include "programs/toko/toko_console.h"
 
 namespace pos {
 

@@ -1,4 +1,4 @@
-#include "app/dbftool_commands.h"
+#include "programs/dbftool/dbftool_commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "app/text_encoding.h"
-#include "app/version.h"
+#include "suite/text_encoding.h"
+#include "suite/version.h"
 #include "batch/demo_shop.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dbftool_commands.h"
-#include "app/standard_output.h"
-#include "app/version.h"
+#include "programs/dbftool/dbftool_commands.h"
+#include "suite/standard_output.h"
+#include "suite/version.h"
 #include "platform/runtime/interrupt.h"
 
 int main(int argc, char** argv) try {

@@ -1,4 +1,4 @@
-#include "batch/kategori_options.h"
+#include "programs/kategori/kategori_options.h"
 
 #include <cstdio>
 #include <optional>

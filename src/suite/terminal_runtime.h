@@ -2,7 +2,7 @@
 // The runtime pieces every program shares, and the real-terminal variant.
 #include <memory>
 
-#include "app/app_context.h"
+#include "suite/app_context.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/printer/printer_channel.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/toko_console.h"
+#include "programs/toko/toko_console.h"
 #include "posconsole.h"
 
 namespace pos {

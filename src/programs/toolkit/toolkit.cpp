@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/standard_output.h"
-#include "app/version.h"
-#include "app/literal_args.h"
-#include "app/routine_parameters.h"
+#include "suite/app_context.h"
+#include "suite/standard_output.h"
+#include "suite/version.h"
+#include "programs/toolkit/literal_args.h"
+#include "programs/toolkit/routine_parameters.h"
 #include "app/shop_tables.h"
-#include "app/text_encoding.h"
-#include "app/toolkit_options.h"
+#include "suite/text_encoding.h"
+#include "programs/toolkit/toolkit_options.h"
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/error.h"
 #include "platform/os/clock.h"

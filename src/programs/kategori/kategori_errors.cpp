@@ -1,4 +1,4 @@
-#include "batch/kategori_errors.h"
+#include "programs/kategori/kategori_errors.h"
 
 #include <unistd.h>
 

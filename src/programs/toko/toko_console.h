@@ -3,7 +3,7 @@
 // on a runtime whose tables are those of the shop folder (the current one).
 #include <string>
 
-#include "app/toko_settings.h"
+#include "programs/toko/toko_settings.h"
 #include "posconsole.h"
 
 namespace pos {

@@ -1,4 +1,4 @@
-#include "app/terminal_runtime.h"
+#include "suite/terminal_runtime.h"
 
 #include "platform/keys/terminal_key_source.h"
 #include "platform/screen/alert_error_handler.h"

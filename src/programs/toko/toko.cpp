@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/standard_output.h"
+#include "suite/standard_output.h"
 #include "posconsole.h"
-#include "app/toko_console.h"
-#include "app/toko_settings.h"
+#include "programs/toko/toko_console.h"
+#include "programs/toko/toko_settings.h"
 
 namespace {
 

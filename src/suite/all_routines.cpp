@@ -1,5 +1,5 @@
-#include "app/app_context.h"
-#include "app/toolkit_exercises.h"
+#include "suite/app_context.h"
+#include "suite/toolkit_exercises.h"
 #include "console/console_routines.h"
 #include "lookups/lookup_routines.h"
 #include "platform/runtime/routines.h"

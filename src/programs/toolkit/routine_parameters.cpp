@@ -1,9 +1,9 @@
-#include "app/routine_parameters.h"
+#include "programs/toolkit/routine_parameters.h"
 
 #include <map>
 #include <sstream>
 
-#include "app/literal_args.h"
+#include "programs/toolkit/literal_args.h"
 
 namespace pos {
 

@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "suite/app_context.h"
 
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
@@ -9,7 +9,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
 #include "platform/tone/tone.h"
-#include "app/terminal_runtime.h"
+#include "suite/terminal_runtime.h"
 
 namespace pos {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/standard_output.h"
-#include "app/version.h"
+#include "suite/app_context.h"
+#include "suite/standard_output.h"
+#include "suite/version.h"
 #include "batch/kategori_dry_run.h"
-#include "batch/kategori_errors.h"
+#include "programs/kategori/kategori_errors.h"
 #include "batch/kategori_job.h"
-#include "batch/kategori_options.h"
-#include "batch/kategori_wait_notice.h"
+#include "programs/kategori/kategori_options.h"
+#include "programs/kategori/kategori_wait_notice.h"
 #include "platform/runtime/error.h"
 
 namespace {
