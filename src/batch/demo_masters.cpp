@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "batch/dbf_bulk_writer.h"
+#include "shop/dbf_bulk_writer.h"
 
 namespace pos {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/dbf_bulk_writer.h"
+#include "shop/dbf_bulk_writer.h"
 #include "batch/demo_catalog.h"
 #include "batch/demo_masters.h"
 #include "platform/os/clock.h"
