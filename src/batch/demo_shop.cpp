@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shop/dbf_bulk_writer.h"
-#include "batch/demo_catalog.h"
+#include "shop/demo_catalog.h"
 #include "batch/demo_masters.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/error.h"
