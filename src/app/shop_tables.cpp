@@ -1,6 +1,6 @@
 #include "app/shop_tables.h"
 
-#include "batch/demo_masters.h"
+#include "shop/demo_masters.h"
 #include "platform/table/fitting_indexes.h"
 #include "platform/table/table_names.h"
 #include "platform/table/workspace.h"

@@ -9,7 +9,7 @@
 
 #include "shop/dbf_bulk_writer.h"
 #include "shop/demo_catalog.h"
-#include "batch/demo_masters.h"
+#include "shop/demo_masters.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"

@@ -1,4 +1,4 @@
-#include "batch/demo_masters.h"
+#include "shop/demo_masters.h"
 
 #include <vector>
 
