@@ -12,7 +12,7 @@
 
 #include "app/text_encoding.h"
 #include "app/version.h"
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"

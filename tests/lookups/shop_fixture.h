@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/shop_tables.h"
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "batch/raw_dbf.h"
 #include "support/toolkit_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 
 #include <cctype>
 #include <cstdio>
