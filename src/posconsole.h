@@ -25,7 +25,7 @@
 // printer channel wrote as the paper would show it; replaceRefusal says
 // whether a file written beside a name may replace what stands there.
 #include "app/app_context.h"
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 #include "app/version.h"
 #include "batch/kategori_job.h"
 #include "platform/keys/keyboard.h"

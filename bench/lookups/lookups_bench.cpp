@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 #include "shop/demo_shop.h"
 #include "lookups/code_lookups.h"
 #include "platform/keys/keyboard.h"

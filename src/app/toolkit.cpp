@@ -15,7 +15,7 @@
 #include "app/version.h"
 #include "app/literal_args.h"
 #include "app/routine_parameters.h"
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 #include "app/text_encoding.h"
 #include "app/toolkit_options.h"
 #include "platform/keys/keyboard.h"

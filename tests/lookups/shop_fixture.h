@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 #include "shop/demo_shop.h"
 #include "batch/raw_dbf.h"
 #include "support/toolkit_fixture.h"

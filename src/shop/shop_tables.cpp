@@ -1,4 +1,4 @@
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 
 #include "shop/demo_masters.h"
 #include "platform/table/fitting_indexes.h"
