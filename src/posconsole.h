@@ -47,4 +47,4 @@
 #include "preview/escp_interpreter.h"
 #include "preview/page_raster.h"
 #include "preview/png_output.h"
-#include "tables/folder_care.h"
+#include "shop/folder_care.h"

@@ -25,7 +25,7 @@
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
-#include "tables/folder_care.h"
+#include "shop/folder_care.h"
 #include "platform/table/current_area_fields.h"
 
 namespace pos {

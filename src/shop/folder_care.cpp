@@ -1,4 +1,4 @@
-#include "tables/folder_care.h"
+#include "shop/folder_care.h"
 
 #include <algorithm>
 #include <filesystem>
