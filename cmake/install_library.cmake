@@ -24,7 +24,7 @@ foreach(dir platform console tables shop lookups reports batch preview)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole
           COMPONENT library FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/src/app/app_context.h ${PROJECT_SOURCE_DIR}/src/shop/shop_tables.h
+install(FILES ${PROJECT_SOURCE_DIR}/src/app/app_context.h
               ${PROJECT_SOURCE_DIR}/src/app/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole/app COMPONENT library)
 
