@@ -5,6 +5,7 @@
 #include "platform/screen/presentation.h"
 #include "platform/screen/screen.h"
 #include "platform/table/workspace.h"
+#include "shop/index_keys.h"
 #include "tables/table_routines.h"
 
 namespace pos {
@@ -54,6 +55,7 @@ std::optional<KategoriRefusal> openKategoriTables(Context& ctx) {
   ws.verifyIndexes();
   ws.select(3);
   ws.verifyIndexes();
+  noteOpenIndexes(ws);
   return std::nullopt;
 }
 
