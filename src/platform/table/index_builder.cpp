@@ -97,7 +97,10 @@ void WorkArea::createIndex(std::string_view name, std::string_view exprText, boo
                   "create index", given);
   FileSystem& fs = ws_.fs();
   const std::string target = fs.resolve(given).value_or(given);
-  if (auto old = fs.open(target, OpenAccess::Read)) refuseToReplace(*old, given, exprText, replaceOtherKey);
+  // Only an ordinary file is read first: opening a FIFO would wait for a writer.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(target, ec))
+    if (auto old = fs.open(target, OpenAccess::Read)) refuseToReplace(*old, given, exprText, replaceOtherKey);
   // The index is built whole in a new file of its own beside the name; the
   // old one stays as it was until then, also when the build fails.
   const std::string built = target + "." + std::to_string(::getpid()) + ".new";
