@@ -695,14 +695,21 @@ const std::vector<CommandDef>& commands() {
        "once, keys equal to what the key expression gives. Nothing is changed.\n",
        1, 1, {},
        [](Tool& t, const Request& rq) { return t.doctor(rq.words[0], rq); }},
-      {"reindex", "DIR [TABLE...]",
+      {"reindex", "DIR [TABLE...] [--key NAME=EXPR]... [--max-wait S]",
        "rebuild every index of the folder, or those of the named tables, from\n"
-       "the key expression in each index's own header",
-       "Each table is opened shared and its index built under the index lock, so\n"
-       "other programs may keep working; a table held exclusively by another\n"
-       "program is refused (status 2) and the others are still rebuilt. Progress\n"
-       "on standard error when it is a terminal.\n",
-       1, 1000, {},
+       "what is known of each: its own header, the keys noted in the folder, the\n"
+       "shop's layout, or --key",
+       "Each table is opened shared and its index built in a new file while its\n"
+       "append lock is held, then put in place under the index lock, so other\n"
+       "programs may keep working; a table held exclusively by another program\n"
+       "is refused (status 2) and the others are still rebuilt. An index that\n"
+       "cannot be rebuilt is named and left as it was. Status 0 only when every\n"
+       "index and table in question is sound afterwards, otherwise 1.\n"
+       "  --key NAME=EXPR  the key expression of index NAME, when nothing else knows it\n"
+       "  --max-wait S     give up a lock another program holds after S seconds\n"
+       "                   (a wait is told after 10 s)\n"
+       "Progress on standard error when it is a terminal.\n",
+       1, 1000, {{"--key", "NAME=EXPR"}, {"--max-wait", "S"}},
        [](Tool& t, const Request& rq) {
          return t.reindex(rq.words[0], std::vector<std::string>(rq.words.begin() + 1, rq.words.end()), rq);
        }},

@@ -6,7 +6,6 @@
 # another program appends, and keys given with --key.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
 tool="$build/src/app/dbftool"
 toolkit="$build/src/app/toolkit"
 kategori="$build/src/app/kategori"
@@ -47,7 +46,9 @@ run_case() {  # run_case FILE DAMAGE
   out=$("$tool" reindex "$dir" 2>&1 </dev/null); status=$?
   local standing=0
   for ix in "${!table_of[@]}"; do
-    if "$tool" check "$dir/${table_of[$ix]}" "$dir/$ix" >/dev/null 2>&1; then continue; fi
+    # check waits for a writer on a FIFO: only ordinary files are checked.
+    if [ -f "$dir/${table_of[$ix]}.dbf" ] && [ -f "$dir/$ix" ] && [ ! -L "$dir/$ix" ] &&
+       "$tool" check "$dir/${table_of[$ix]}" "$dir/$ix" >/dev/null 2>&1; then continue; fi
     standing=1
     [ "$status" = 0 ] && fail "$file $damage: reindex status 0 while $ix fails check: $out"
     grep -qF "$ix" <<<"$out" || grep -qF "${table_of[$ix]}.dbf" <<<"$out" ||
@@ -110,7 +111,14 @@ rm "$dir/MASTPOS1.ntx"; ln "$work/other/MASTPOS1.ntx" "$dir/MASTPOS1.ntx"
 # A rebuild paused after its sort (another program holds MASTPOS2's index
 # lock) while toolkit appends: the appended record has its entry afterwards.
 dir="$work/append"; cp -a "$work/shop" "$dir"
-python3 "$here/hold_lock.py" "$dir/MASTPOS2.ntx" 1000000000 300 "$work/held" & pids+=($!); holder=$!
+# A reader's shared hold: the examination reads past it, the new index waits.
+python3 - "$dir/MASTPOS2.ntx" "$work/held" <<'PY' & pids+=($!); holder=$!
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY)
+fcntl.lockf(fd, fcntl.LOCK_SH | fcntl.LOCK_NB, 1, 1000000000)
+open(sys.argv[2], "w").close()
+time.sleep(300)
+PY
 until_true 60 test -e "$work/held" || fail "the index lock was not taken"
 "$tool" reindex "$dir" MASTPOS >"$work/reindex.out" 2>"$work/reindex.err" & pids+=($!); rebuild=$!
 until_true 120 grep -q "waiting for MASTPOS2.ntx" "$work/reindex.err" || fail "no word of the wait for MASTPOS2.ntx"
@@ -127,7 +135,13 @@ done
 # --max-wait gives up a lock and leaves the index as it was.
 dir="$work/wait"; cp -a "$work/shop" "$dir"
 rm -f "$work/held"
-python3 "$here/hold_lock.py" "$dir/GROUP.ntx" 1000000000 300 "$work/held" & pids+=($!); holder=$!
+python3 - "$dir/GROUP.ntx" "$work/held" <<'PY' & pids+=($!); holder=$!
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY)
+fcntl.lockf(fd, fcntl.LOCK_SH | fcntl.LOCK_NB, 1, 1000000000)
+open(sys.argv[2], "w").close()
+time.sleep(300)
+PY
 until_true 60 test -e "$work/held" || fail "the GROUP index lock was not taken"
 was=$(state "$dir/GROUP.ntx")
 out=$("$tool" reindex "$dir" GROUP --max-wait 1 2>&1) && fail "reindex --max-wait ends with 0 on a held lock"
