@@ -6,7 +6,7 @@
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
-set(POS_INSTALLED_LIBS pos_app pos_preview pos_batch pos_reports pos_lookups pos_tables pos_console
+set(POS_INSTALLED_LIBS pos_app pos_preview pos_batch pos_reports pos_lookups pos_shop pos_tables pos_console
     pos_widgets pos_tone pos_screen pos_table pos_runtime pos_value)
 foreach(lib ${POS_INSTALLED_LIBS})
   target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/posconsole>)
@@ -20,14 +20,12 @@ install(EXPORT posconsoleTargets NAMESPACE posconsole::
 # The headers keep their folders: they include each other as "platform/...".
 install(FILES ${PROJECT_SOURCE_DIR}/src/posconsole.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole COMPONENT library)
-foreach(dir platform console tables lookups reports batch preview)
+foreach(dir platform console tables shop lookups reports batch preview)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole
           COMPONENT library FILES_MATCHING PATTERN "*.h")
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/src/suite/app_context.h ${PROJECT_SOURCE_DIR}/src/suite/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole/suite COMPONENT library)
-install(FILES ${PROJECT_SOURCE_DIR}/src/app/shop_tables.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/posconsole/app COMPONENT library)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/posconsoleConfig.cmake.in
   ${PROJECT_BINARY_DIR}/posconsoleConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/posconsole)

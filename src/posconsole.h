@@ -25,7 +25,7 @@
 // printer channel wrote as the paper would show it; replaceRefusal says
 // whether a file written beside a name may replace what stands there.
 #include "suite/app_context.h"
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 #include "suite/version.h"
 #include "batch/kategori_job.h"
 #include "platform/keys/keyboard.h"
@@ -47,4 +47,4 @@
 #include "preview/escp_interpreter.h"
 #include "preview/page_raster.h"
 #include "preview/png_output.h"
-#include "tables/folder_care.h"
+#include "shop/folder_care.h"

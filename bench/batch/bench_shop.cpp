@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "batch/category_matcher.h"
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "batch/kategori_job.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shop_tables.h"
-#include "batch/demo_shop.h"
+#include "shop/shop_tables.h"
+#include "shop/demo_shop.h"
 #include "lookups/code_lookups.h"
 #include "platform/keys/keyboard.h"
 #include "platform/table/workspace.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "suite/app_context.h"
-#include "batch/dbf_bulk_writer.h"
+#include "shop/dbf_bulk_writer.h"
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/routines.h"
 #include "platform/screen/screen.h"

@@ -10,6 +10,7 @@
 #include "platform/table/dbf/dbf_header.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
+#include "shop/index_keys.h"
 #include "tables/table_routines.h"
 
 namespace pos {
@@ -161,7 +162,9 @@ std::optional<KategoriRefusal> openKategoriTables(Context& ctx) {
   ws.verifyIndexes();
   ws.select(kGroups);
   ws.verifyIndexes();
-  return failed();
+  if (auto f = failed()) return f;
+  noteOpenIndexes(ws);
+  return std::nullopt;
 }
 
 KategoriOutcome runKategori(Context& ctx, const KategoriOptions& options) {

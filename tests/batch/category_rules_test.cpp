@@ -8,7 +8,7 @@
 #include <random>
 
 #include "batch/category_matcher.h"
-#include "batch/demo_catalog.h"
+#include "shop/demo_catalog.h"
 #include "expected_codes.h"
 
 namespace pos::testing {

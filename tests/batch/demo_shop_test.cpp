@@ -1,6 +1,6 @@
 // The demo shop: the same seed gives the same shop, its goods reach every
 // rule and corner case the job has, and its indexes are sound.
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 
 #include <gtest/gtest.h>
 

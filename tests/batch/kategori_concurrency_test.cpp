@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "batch/kategori_job.h"
 #include "programs/kategori/kategori_wait_notice.h"
 #include "expected_codes.h"

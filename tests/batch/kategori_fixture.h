@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/dbf_bulk_writer.h"
+#include "shop/dbf_bulk_writer.h"
 #include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/context.h"

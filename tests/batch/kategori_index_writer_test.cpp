@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "batch/kategori_job.h"
 #include "expected_codes.h"
 #include "kategori_fixture.h"

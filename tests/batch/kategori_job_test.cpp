@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "batch/kategori_dry_run.h"
 #include "expected_codes.h"
 #include "kategori_fixture.h"

@@ -84,7 +84,7 @@ done
 # Only the index cases are mended by a rebuild.
 for damage in damage_missing damage_order; do
   check "reindex after $damage" 0 "$tool" reindex "$work/$damage"
-  has "reindex after $damage" "16 of 16 indexes rebuilt"
+  has "reindex after $damage" "17 of 17 indexes rebuilt"
   check "doctor after reindex of $damage" 0 "$tool" doctor "$work/$damage"
 done
 check "reindex of one table" 0 "$tool" reindex "$work/shop" group
@@ -103,7 +103,7 @@ holder=$!
 for _ in $(seq 200); do [ -e "$work/held" ] && break; sleep 0.02; done
 check "reindex with a table held" 2 "$tool" reindex "$work/shop"
 has "held table" "GROUP.dbf is held exclusively by another program"
-has "held table" "15 of 16 indexes rebuilt"
+has "held table" "16 of 17 indexes rebuilt"
 kill "$holder"; wait "$holder" 2>/dev/null; holder=""
 check "doctor after all" 0 "$tool" doctor "$work/shop"
 

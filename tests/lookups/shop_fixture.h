@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shop_tables.h"
-#include "batch/demo_shop.h"
+#include "shop/shop_tables.h"
+#include "shop/demo_shop.h"
 #include "batch/raw_dbf.h"
 #include "support/toolkit_fixture.h"
 

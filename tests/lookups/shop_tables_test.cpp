@@ -1,6 +1,6 @@
 // The tables as --shop opens them: every index of the folder that belongs to
 // a table is kept by an append through it, and no other table's index is.
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 
 #include <gtest/gtest.h>
 

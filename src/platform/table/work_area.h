@@ -144,6 +144,7 @@ class WorkArea {
   std::string keyOf(const AreaIndex& idx, const std::string& record) const;
   bool loadEntry(const std::optional<NtxEntry>& e);
   void buildIndex(File& file, std::string_view expr);
+  void installIndex(File& built, const std::string& builtPath, const std::string& target);
 
   // Single steps of skip; false when the end (or top) was met.
   bool stepForward();

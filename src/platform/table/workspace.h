@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/table/lock_wait.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
@@ -156,6 +157,10 @@ class Workspace {
   NameResolver* variableNames() const { return variableNames_; }
   FileSystem& fs() { return fs_; }
   Clock& clock() { return clock_; }
+  // How index builds wait for the index lock of the file they replace:
+  // told to the program and given up as it says (none: wait as long as it takes).
+  void setLockWaitNotice(LockWaitNotice notice) { lockWaitNotice_ = std::move(notice); }
+  const LockWaitNotice& lockWaitNotice() const { return lockWaitNotice_; }
   // Writes to tables through this workspace so far: a copy of records read
   // before the last one may miss the program's own change.
   uint64_t tableWrites() const { return tableWrites_; }
@@ -191,6 +196,7 @@ class Workspace {
   ReleasingErrors releasingErrors_;
   mutable NotingErrors errors_;
   Clock& clock_;
+  LockWaitNotice lockWaitNotice_;
   std::vector<std::unique_ptr<WorkArea>> areas_;
   int current_ = 1;
   bool netErr_ = false;

@@ -12,7 +12,7 @@
 
 #include "suite/text_encoding.h"
 #include "suite/version.h"
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
@@ -25,7 +25,9 @@
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
-#include "tables/folder_care.h"
+#include "shop/folder_care.h"
+#include "shop/index_keys.h"
+#include "shop/shop_layout.h"
 #include "platform/table/current_area_fields.h"
 
 namespace pos {
@@ -57,6 +59,7 @@ std::string stripExt(std::string_view name, std::string_view ext) {
 }
 
 std::string rebuildHint(const std::string& table, const std::string& ntx, File& f);
+long wholeNumber(const std::string& option, const std::string& text, long lo, long hi);
 
 // What a command was given: the words after its name, its options and how
 // text is shown and taken.
@@ -64,6 +67,7 @@ struct Request {
   std::string command;
   std::vector<std::string> words;
   std::map<std::string, std::string> options;  // "--index" -> "MASTPOS2", "--csv" -> ""
+  std::vector<std::string> keys;                // every --key, in order
   TextCodec text{false};
   bool has(const std::string& o) const { return options.count(o) != 0; }
   const std::string* value(const std::string& o) const {
@@ -475,7 +479,6 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
 int Tool::doctor(const std::string& dir, const Request& rq) {
   const FolderExamination exam =
       examineFolder(realFileSystem(), dir, [&](std::string_view t) { return rq.text.show(t); });
-  if (exam.tables.empty()) throw RtError("No tables in " + dir + ": not a shop folder");
   for (const auto& f : exam.findings) {
     std::printf("%s: %s\n", f.file.c_str(), rq.text.show(f.fault).c_str());
     if (!f.remedy.empty()) std::printf("    %s\n", f.remedy.c_str());
@@ -485,27 +488,91 @@ int Tool::doctor(const std::string& dir, const Request& rq) {
   return exam.sound() ? 0 : 1;
 }
 
-int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables, const Request&) {
-  const FolderExamination exam = examineFolder(realFileSystem(), dir);
+// --key NAME=EXPRESSION, given once or more.
+GivenKeys givenKeys(const Request& rq) {
+  GivenKeys keys;
+  for (const std::string& k : rq.keys) {
+    const size_t eq = k.find('=');
+    if (eq == 0 || eq == std::string::npos || eq + 1 == k.size())
+      throw Usage("--key takes NAME=EXPRESSION, not \"" + k + "\"");
+    keys[stripExt(k.substr(0, eq), ".ntx")] = rq.typed(k.substr(eq + 1));
+  }
+  return keys;
+}
+
+// A wait for a lock is told once after 10 s, naming the file; --max-wait gives up.
+LockWaitNotice waitNotice(const Request& rq) {
+  double maxWait = -1;
+  if (auto v = rq.value("--max-wait")) maxWait = double(wholeNumber("--max-wait", *v, 0, 86'400));
+  auto told = std::make_shared<std::string>();
+  return [maxWait, told](const std::string& path, double seconds) {
+    if (maxWait >= 0 && seconds >= maxWait) return false;
+    if (seconds >= 10 && *told != path) {
+      *told = path;
+      std::fprintf(stderr, "dbftool: waiting for %s: another program holds its lock (10 s so far)\n",
+                   std::filesystem::path(path).filename().c_str());
+    }
+    return true;
+  };
+}
+
+int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables, const Request& rq) {
+  const GivenKeys keys = givenKeys(rq);
+  const FolderExamination exam = examineFolder(realFileSystem(), dir, {}, shopLayout(), keys);
   const std::vector<FolderIndex> todo = indexesToRebuild(exam, tables);
+  const LockWaitNotice notice = waitNotice(rq);
   const bool progress = isatty(2) == 1;
-  int refused = 0;
-  size_t done = 0;
+  int refused = 0, failed = 0;
+  size_t done = 0, left = 0;
+  auto inScope = [&](const std::string& table) {
+    if (tables.empty()) return true;
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) {
+      return upperAscii(stripExt(t, ".dbf")) == upperAscii(table);
+    });
+  };
   for (const auto& ix : todo) {
     if (progress) std::fprintf(stderr, "rebuilding %s (%zu of %zu)\n", ix.file.c_str(), done + 1, todo.size());
+    // A sound index of a table that cannot be read is left alone.
+    if (std::any_of(exam.unreadableTables.begin(), exam.unreadableTables.end(),
+                    [&](const std::string& t) { return upperAscii(t) == upperAscii(ix.table); })) {
+      std::fprintf(stderr, "dbftool: %s not rebuilt: its table %s.dbf cannot be read\n", ix.file.c_str(),
+                   ix.table.c_str());
+      ++left;
+      continue;
+    }
     try {
-      rebuildFolderIndex(ws_, dir, ix);
+      rebuildFolderIndex(ws_, dir, ix, notice);
       ++done;
+      noteKeys(realFileSystem(), dir, std::vector<KeptIndex>{{stripExt(ix.file, ".ntx"), ix.table, ix.expression, ix.unique}});
     } catch (const RtError& e) {
       std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
-      ++refused;
+      if (e.description.find("held exclusively") != std::string::npos) ++refused;
+      else ++failed;
+      ++left;
     }
   }
-  for (const auto& ix : exam.indexes)
-    if (ix.table.empty() && tables.empty())
-      std::fprintf(stderr, "dbftool: %s belongs to no table of the folder; not rebuilt\n", ix.file.c_str());
-  std::printf("%zu of %zu indexes rebuilt\n", done, todo.size());
-  return refused ? 2 : 0;
+  size_t unreadable = 0;
+  for (const auto& t : exam.unreadableTables)
+    if (inScope(t)) {
+      std::fprintf(stderr, "dbftool: %s.dbf cannot be read; its indexes wait for it to be mended\n", t.c_str());
+      ++unreadable;
+    }
+  // Sound afterwards is what counts: every index and table in scope.
+  const FolderExamination after = examineFolder(realFileSystem(), dir, {}, shopLayout(), keys);
+  bool sound = true;
+  for (const auto& f : after.findings) {
+    const bool index = upperAscii(f.file).ends_with(".NTX");
+    const auto ix = std::find_if(after.indexes.begin(), after.indexes.end(),
+                                 [&](const FolderIndex& i) { return upperAscii(i.file) == upperAscii(f.file); });
+    const std::string table = index ? (ix == after.indexes.end() ? "" : ix->table) : stripExt(f.file, ".dbf");
+    if (table.empty() ? tables.empty() : inScope(table)) sound = false;
+  }
+  std::printf("%zu of %zu indexes rebuilt", done, todo.size());
+  if (left) std::printf(", %zu not rebuilt", left);
+  if (unreadable) std::printf(", %zu %s could not be read", unreadable, unreadable == 1 ? "table" : "tables");
+  std::printf("\n");
+  if (refused) return 2;
+  return sound && !failed && !left && !unreadable ? 0 : 1;
 }
 
 // The command that mends an index, with the key expression its header
@@ -628,14 +695,21 @@ const std::vector<CommandDef>& commands() {
        "once, keys equal to what the key expression gives. Nothing is changed.\n",
        1, 1, {},
        [](Tool& t, const Request& rq) { return t.doctor(rq.words[0], rq); }},
-      {"reindex", "DIR [TABLE...]",
+      {"reindex", "DIR [TABLE...] [--key NAME=EXPR]... [--max-wait S]",
        "rebuild every index of the folder, or those of the named tables, from\n"
-       "the key expression in each index's own header",
-       "Each table is opened shared and its index built under the index lock, so\n"
-       "other programs may keep working; a table held exclusively by another\n"
-       "program is refused (status 2) and the others are still rebuilt. Progress\n"
-       "on standard error when it is a terminal.\n",
-       1, 1000, {},
+       "what is known of each: its own header, the keys noted in the folder, the\n"
+       "shop's layout, or --key",
+       "Each table is opened shared and its index built in a new file while its\n"
+       "append lock is held, then put in place under the index lock, so other\n"
+       "programs may keep working; a table held exclusively by another program\n"
+       "is refused (status 2) and the others are still rebuilt. An index that\n"
+       "cannot be rebuilt is named and left as it was. Status 0 only when every\n"
+       "index and table in question is sound afterwards, otherwise 1.\n"
+       "  --key NAME=EXPR  the key expression of index NAME, when nothing else knows it\n"
+       "  --max-wait S     give up a lock another program holds after S seconds\n"
+       "                   (a wait is told after 10 s)\n"
+       "Progress on standard error when it is a terminal.\n",
+       1, 1000, {{"--key", "NAME=EXPR"}, {"--max-wait", "S"}},
        [](Tool& t, const Request& rq) {
          return t.reindex(rq.words[0], std::vector<std::string>(rq.words.begin() + 1, rq.words.end()), rq);
        }},
@@ -710,6 +784,7 @@ Request parseRequest(const CommandDef& c, const std::vector<std::string>& a, boo
       if (*o->value) {
         if (i + 1 >= a.size()) throw Usage(w + " needs a value: " + o->value);
         rq.options[w] = a[++i];
+        if (w == "--key") rq.keys.push_back(a[i]);
       } else {
         rq.options[w] = "";
       }

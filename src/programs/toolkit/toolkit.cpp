@@ -15,7 +15,7 @@
 #include "suite/version.h"
 #include "programs/toolkit/literal_args.h"
 #include "programs/toolkit/routine_parameters.h"
-#include "app/shop_tables.h"
+#include "shop/shop_tables.h"
 #include "suite/text_encoding.h"
 #include "programs/toolkit/toolkit_options.h"
 #include "platform/keys/keyboard.h"

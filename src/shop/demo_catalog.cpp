@@ -1,4 +1,4 @@
-#include "batch/demo_catalog.h"
+#include "shop/demo_catalog.h"
 
 #include <array>
 

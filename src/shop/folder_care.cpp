@@ -1,4 +1,4 @@
-#include "tables/folder_care.h"
+#include "shop/folder_care.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +16,8 @@
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
 #include "platform/table/current_area_fields.h"
+#include "platform/table/lock_layout.h"
+#include "shop/index_keys.h"
 
 namespace pos {
 
@@ -167,30 +169,117 @@ void checkKeys(Workspace& ws, const std::string& dir, const FolderIndex& ix,
 
 }  // namespace
 
+bool FolderExamination::hasFinding(const std::string& file) const {
+  return std::any_of(findings.begin(), findings.end(),
+                     [&](const CareFinding& f) { return upper(f.file) == upper(file); });
+}
+
 FolderExamination examineFolder(FileSystem& files, const std::string& dir,
-                                const std::function<std::string(std::string_view)>& showText) {
+                                const std::function<std::string(std::string_view)>& showText,
+                                const ShopLayout& layout, const GivenKeys& given) {
   const auto show = showText ? showText : [](std::string_view s) { return std::string(s); };
   FolderExamination exam;
+  exam.dir = dir;
+  const std::string reindex = "dbftool reindex " + dir;
   std::vector<std::string> ntx;
+  std::vector<std::string> present;  // every table or index name, whatever it is
+  auto badEntry = [&](const std::string& name, const char* what) {
+    const bool table = hasExt(name, ".DBF");
+    exam.findings.push_back({name, std::string(what) + ", not " + (table ? "a table" : "an index"),
+                             "move it away: mv " + dir + "/" + name + " " + dir + "/" + name +
+                                 ".away; then " + (table ? "restore " + name + " from the backup"
+                                                         : reindex)});
+    if (table) exam.unreadableTables.push_back(base(name));
+  };
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    const std::string name = e.path().filename().string();
-    if (hasExt(name, ".DBF")) exam.tables.push_back(name);
-    if (hasExt(name, ".NTX")) ntx.push_back(name);
-  }
+  fs::directory_iterator it(dir, ec);
   if (ec) throw RtError("Cannot read the folder " + dir + ": " + ec.message());
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) throw RtError("Cannot read the folder " + dir + ": " + ec.message());
+    const std::string name = it->path().filename().string();
+    if (!hasExt(name, ".DBF") && !hasExt(name, ".NTX")) continue;
+    present.push_back(name);
+    std::error_code one;
+    const fs::file_status link = it->symlink_status(one);
+    const fs::file_status target = it->status(one);
+    if (fs::is_symlink(link) && !fs::exists(target)) {
+      badEntry(name, "a link to nothing");
+    } else if (fs::is_directory(target)) {
+      badEntry(name, "a folder");
+    } else if (fs::is_fifo(target)) {
+      badEntry(name, "a FIFO");
+    } else if (!fs::is_regular_file(target)) {
+      badEntry(name, "no ordinary file");
+    } else if (hasExt(name, ".DBF")) {
+      exam.tables.push_back(name);
+    } else {
+      ntx.push_back(name);
+    }
+  }
+  if (present.empty()) throw RtError("No tables or indexes in " + dir + ": not a shop folder");
   std::sort(exam.tables.begin(), exam.tables.end());
   std::sort(ntx.begin(), ntx.end());
-  for (const auto& t : exam.tables) examineTableFile(files, dir, t, exam.findings);
+  auto isPresent = [&](const std::string& file) {
+    return std::any_of(present.begin(), present.end(), [&](const std::string& p) { return upper(p) == upper(file); });
+  };
+  for (const auto& t : exam.tables) {
+    const size_t before = exam.findings.size();
+    examineTableFile(files, dir, t, exam.findings);
+    for (size_t i = before; i < exam.findings.size(); ++i)
+      if (exam.findings[i].remedy.rfind("restore", 0) == 0 || exam.findings[i].remedy.rfind("check", 0) == 0) {
+        exam.unreadableTables.push_back(base(t));
+        break;
+      }
+  }
+
+  // What is known of each index besides its header: noted, else the layout.
+  const std::vector<KeptIndex> noted = readNotedKeys(files, dir);
+  auto known = [&](const std::string& file) -> std::optional<KeptIndex> {
+    if (auto k = notedKey(noted, file)) return k;
+    if (const KeptIndex* k = layout.index(file)) return *k;
+    return std::nullopt;
+  };
+  // The indexes the shop keeps: every noted one, and the layout's whose
+  // table is in the folder.
+  std::vector<KeptIndex> kept = noted;
+  for (const KeptIndex& k : layout.indexes)
+    if (!notedKey(kept, k.file) && isPresent(k.table + ".dbf")) kept.push_back(k);
+  for (const auto& [name, expression] : given)
+    if (!notedKey(kept, name) && !isPresent(name + ".ntx")) kept.push_back({name, "", expression});
 
   Settings settings;
   RaisingErrors errors;
   SteadyClock clock;
   Workspace ws(files, settings, errors, clock);
+  std::vector<KeptIndex> seenSound;
+  for (const KeptIndex& k : kept) {
+    if (!k.table.empty() && !isPresent(k.table + ".dbf")) {
+      exam.findings.push_back({k.table + ".dbf", "missing: the shop's index " + k.file + ".ntx belongs to it",
+                               "restore " + k.table + ".dbf from the backup, then: " + reindex + " " + k.table});
+      exam.unreadableTables.push_back(k.table);
+    }
+    if (isPresent(k.file + ".ntx")) continue;
+    FolderIndex ix{k.file + ".ntx", k.table, k.expression, k.unique};
+    if (ix.table.empty()) ix.table = tableOf(ws, exam.tables, dir, ix.file, Expression::parse(k.expression));
+    exam.findings.push_back({ix.file, "missing: the shop keeps it, the index on " + show(k.expression) +
+                                          (ix.table.empty() ? "" : " of " + ix.table),
+                             reindex + (ix.table.empty() ? "" : " " + ix.table)});
+    exam.indexes.push_back(ix);
+  }
+  for (const auto& name : present)
+    if (hasExt(name, ".NTX") && std::find(ntx.begin(), ntx.end(), name) == ntx.end()) {
+      const auto k = known(name);
+      exam.indexes.push_back({name, k ? k->table : "", k ? k->expression : "", k && k->unique});
+    }
+
   for (const auto& name : ntx) {
     FolderIndex ix{name, {}, {}};
-    const std::string rebuild = "rebuild it: dbftool reindex " + dir;
+    const auto k = known(name);
+    const auto givenKey = [&]() -> std::optional<std::string> {
+      for (const auto& [n, e] : given)
+        if (upper(n) == upper(base(name)) || upper(n) == upper(name)) return e;
+      return std::nullopt;
+    }();
     std::vector<NtxEntry> entries;
     std::vector<std::string> faults;
     std::optional<NtxHeaderInfo> hdr;
@@ -203,18 +292,50 @@ FolderExamination examineFolder(FileSystem& files, const std::string& dir,
       faults.push_back(e.description);
     }
     if (!hdr) {
-      exam.findings.push_back({name, faults.empty() ? "header unreadable" : faults[0],
-                               "delete it and build it again: dbftool index TABLE EXPR " + name});
+      // Rebuilt from what is known of it, never from a guess.
+      if (k) {
+        ix.table = k->table;
+        ix.expression = k->expression;
+        ix.unique = k->unique;
+      } else if (givenKey) {
+        ix.expression = *givenKey;
+        try {
+          ix.table = tableOf(ws, exam.tables, dir, name, Expression::parse(*givenKey));
+        } catch (const RtError&) {
+        }
+      }
+      const std::string fault = faults.empty() ? "header unreadable" : faults[0];
+      if (ix.expression.empty())
+        exam.findings.push_back({name, fault + "; its key is not known",
+                                 reindex + " --key " + base(name) + "=EXPRESSION (the key it was built on)"});
+      else
+        exam.findings.push_back({name, fault, reindex + (ix.table.empty() ? "" : " " + ix.table)});
       exam.indexes.push_back(ix);
       continue;
     }
     ix.expression = hdr->expression;
+    ix.unique = hdr->unique;
     try {
       const Expression expr = Expression::parse(hdr->expression);
       ix.table = tableOf(ws, exam.tables, dir, name, expr);
+      if (ix.table.empty() && k && !k->table.empty()) {
+        // Its own table is missing or cannot be read: said above.
+        ix.table = k->table;
+        faults.push_back("not checked: its table " + k->table + " cannot be read (see above)");
+      } else if (k && !k->table.empty() && upper(k->table) != upper(ix.table)) {
+        // Another table's index under the name of one the shop keeps.
+        exam.findings.push_back({name, "holds the key " + show(hdr->expression) + (ix.table.empty() ? "" : " of " + ix.table) +
+                                           ", where the shop keeps the index on " + show(k->expression) + " of " + k->table,
+                                 reindex + " " + k->table});
+        ix.table = k->table;
+        ix.expression = k->expression;
+        ix.unique = k->unique;
+        exam.indexes.push_back(ix);
+        continue;
+      }
       if (ix.table.empty()) {
         exam.findings.push_back({name, "no table of the folder fits its key " + show(hdr->expression),
-                                 "delete it if no program uses it"});
+                                 "delete it if no program uses it: rm " + dir + "/" + name});
       } else if (faults.empty()) {
         checkKeys(ws, dir, ix, expr, *hdr, entries, show, faults);
       }
@@ -222,51 +343,92 @@ FolderExamination examineFolder(FileSystem& files, const std::string& dir,
       faults.push_back(e.description);
       ws.close();
     }
+    if (faults.empty() && !ix.table.empty()) {
+      ix.sound = true;
+      seenSound.push_back({base(name), ix.table, ix.expression, ix.unique});
+    }
     const size_t shown = std::min<size_t>(faults.size(), 3);
+    const std::string rebuild = reindex + " " + ix.table;
     for (size_t i = 0; i < shown; ++i) {
       // An index whose table cannot be read waits for the table to be mended.
       const bool unchecked = faults[i].rfind("not checked", 0) == 0 || faults[i].rfind("its table", 0) == 0;
-      exam.findings.push_back({name, faults[i], ix.table.empty() || unchecked ? "" : rebuild + " " + ix.table});
+      exam.findings.push_back({name, faults[i], ix.table.empty() || unchecked ? "" : rebuild});
     }
     if (faults.size() > shown)
       exam.findings.push_back({name, "... and " + std::to_string(faults.size() - shown) + " more faults",
-                               ix.table.empty() ? "" : rebuild + " " + ix.table});
+                               ix.table.empty() ? "" : rebuild});
     exam.indexes.push_back(ix);
   }
+  if (!seenSound.empty()) noteKeys(files, dir, seenSound);
+  std::sort(exam.indexes.begin(), exam.indexes.end(),
+            [](const FolderIndex& a, const FolderIndex& b) { return upper(a.file) < upper(b.file); });
+  std::sort(exam.unreadableTables.begin(), exam.unreadableTables.end());
+  exam.unreadableTables.erase(std::unique(exam.unreadableTables.begin(), exam.unreadableTables.end()),
+                              exam.unreadableTables.end());
   return exam;
 }
 
 std::vector<FolderIndex> indexesToRebuild(const FolderExamination& exam,
                                           const std::vector<std::string>& tables) {
   std::vector<FolderIndex> out;
+  auto named = [](const std::string& t, const std::string& table) {
+    return upper(t) == upper(table) || upper(t) == upper(table) + ".DBF";
+  };
   for (const auto& t : tables) {
     const bool known = std::any_of(exam.tables.begin(), exam.tables.end(), [&](const std::string& n) {
-      return upper(base(n)) == upper(t) || upper(n) == upper(t);
-    });
+      return named(t, base(n));
+    }) || std::any_of(exam.indexes.begin(), exam.indexes.end(), [&](const FolderIndex& i) { return named(t, i.table); });
     if (!known) throw RtError("No table " + t + " in the folder");
   }
   for (const auto& ix : exam.indexes) {
-    if (ix.table.empty()) continue;
     const bool wanted = tables.empty() || std::any_of(tables.begin(), tables.end(), [&](const std::string& t) {
-                          return upper(t) == upper(ix.table) || upper(t) == upper(ix.table) + ".DBF";
+                          return named(t, ix.table);
                         });
     if (wanted) out.push_back(ix);
   }
   return out;
 }
 
-void rebuildFolderIndex(Workspace& ws, const std::string& dir, const FolderIndex& index) {
+void rebuildFolderIndex(Workspace& ws, const std::string& dir, const FolderIndex& index,
+                        const LockWaitNotice& notice) {
+  if (index.expression.empty())
+    throw RtError(index.file + ": its key is not known; not rebuilt. Name it: dbftool reindex " + dir +
+                  " --key " + base(index.file) + "=EXPRESSION");
+  if (index.table.empty())
+    throw RtError(index.file + ": no table of the folder fits its key " + index.expression + "; not rebuilt");
   ws.use(dir + "/" + index.table, OpenMode::Shared, false);
   if (ws.netErr() || !ws.used())
     throw RtError(index.table + ".dbf is held exclusively by another program; " + index.file +
                   " not rebuilt, retry when it is free");
+  struct Close {
+    Workspace& ws;
+    ~Close() { ws.close(); }
+  } close{ws};
+  // The append lock on a file of our own: the engine's reads of the table
+  // do not meet it, another program's append waits for it.
+  auto table = ws.fs().open(*ws.fs().resolve(dir + "/" + index.table + ".dbf"), OpenAccess::ReadWrite);
+  if (!table) throw RtError("Cannot open " + index.table + ".dbf to hold its appends; " + index.file + " not rebuilt");
+  if (!waitForLock(*table, locks::kAppendOffset, locks::kAppendLength, LockKind::Exclusive, ws.clock(), notice))
+    throw RtError("Gave up waiting for the append lock of " + index.table + ".dbf; " + index.file +
+                  " is left as it was");
+  struct Unlock {
+    File& f;
+    ~Unlock() {
+      try {
+        f.unlock(locks::kAppendOffset, locks::kAppendLength);
+      } catch (...) {
+      }
+    }
+  } unlock{*table};
+  const LockWaitNotice before = ws.lockWaitNotice();
+  ws.setLockWaitNotice(notice);
   try {
     ws.createIndex(dir + "/" + base(index.file), index.expression, true);
   } catch (...) {
-    ws.close();
+    ws.setLockWaitNotice(before);
     throw;
   }
-  ws.close();
+  ws.setLockWaitNotice(before);
 }
 
 }  // namespace pos

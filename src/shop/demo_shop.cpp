@@ -1,4 +1,4 @@
-#include "batch/demo_shop.h"
+#include "shop/demo_shop.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "batch/dbf_bulk_writer.h"
-#include "batch/demo_catalog.h"
-#include "batch/demo_masters.h"
+#include "shop/dbf_bulk_writer.h"
+#include "shop/demo_catalog.h"
+#include "shop/demo_masters.h"
+#include "shop/index_keys.h"
 #include "platform/os/clock.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/settings.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workspace.h"
 
 namespace pos {
@@ -44,24 +46,7 @@ enum ItemField {
   kPakai
 };
 
-// M_KODE and M_SKU hold the same item code: the job's dry run names items by
-// M_KODE, the rest of the suite by M_SKU. M_SIZE is narrower than the 10
-// characters SEEKSIZE shows, M_PITA wider than SEEKLOK's 5.
-const std::vector<FieldInfo> kItemFields = {
-    {"M_KODE", 'C', 8, 0},   {"M_NAMA", 'C', 30, 0}, {"M_GROUP", 'C', 4, 0},
-    {"M_URT", 'C', 13, 0},   {"M_VEND", 'C', 4, 0},  {"M_HJUAL", 'N', 12, 2},
-    {"M_STOK", 'N', 8, 0},   {"M_BOX", 'N', 4, 0},   {"M_PCS", 'N', 4, 0},
-    {"M_SATUAN", 'C', 5, 0}, {"M_TGL", 'D', 8, 0},   {"M_SKU", 'C', 8, 0},
-    {"M_SIZE", 'C', 8, 0},   {"M_PITA", 'C', 8, 0},  {"M_SELL", 'N', 12, 0},
-    {"M_COST1", 'N', 12, 0}, {"M_PAKAI", 'C', 1, 0},
-};
-
 enum StockField { kISku, kIPcs, kIPcsTk, kIPcsGd, kIPcsRs, kIKrt, kIBox };
-
-const std::vector<FieldInfo> kStockFields = {
-    {"I_SKU", 'C', 8, 0},   {"I_PCS", 'N', 8, 0}, {"I_PCSTK", 'N', 8, 0}, {"I_PCSGD", 'N', 8, 0},
-    {"I_PCSRS", 'N', 8, 0}, {"I_KRT", 'N', 4, 0}, {"I_BOX", 'N', 4, 0},
-};
 
 constexpr std::string_view kSizes[] = {"S", "M", "L", "XL", "250ML", "400G", "NB-3BLN", "1KG"};
 
@@ -117,8 +102,14 @@ Item makeItem(long i, std::mt19937& rng) {
   return it;
 }
 
-void writeGroups(FileSystem& fs, const std::string& dir) {
-  DbfBulkWriter w(fs, dir + "/GROUP.dbf", {{"G_KODE", 'C', 4, 0}, {"G_NAMA", 'C', 25, 0}});
+// The fields of a table the layout holds; the demo's own tables must be there.
+const ShopTable& tableOf(const ShopLayout& layout, std::string_view file) {
+  if (const ShopTable* t = layout.table(file)) return *t;
+  throw RtError("The shop's layout has no table " + std::string(file));
+}
+
+void writeGroups(FileSystem& fs, const std::string& dir, const ShopLayout& layout) {
+  DbfBulkWriter w(fs, dir + "/GROUP.dbf", tableOf(layout, "GROUP").fields);
   for (const DemoGroup& g : demoGroups()) {
     w.begin();
     w.text(0, g.code);
@@ -130,14 +121,15 @@ void writeGroups(FileSystem& fs, const std::string& dir) {
 
 }  // namespace
 
-void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned seed) {
+void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned seed,
+                   const ShopLayout& layout) {
   if (items < 0) items = kDefaultDemoItems;
   std::filesystem::create_directories(dir);
   std::mt19937 rng(seed);
-  writeGroups(fs, dir);
+  writeGroups(fs, dir, layout);
 
-  DbfBulkWriter master(fs, dir + "/MASTPOS.dbf", kItemFields);
-  DbfBulkWriter stock(fs, dir + "/indistk.dbf", kStockFields);
+  DbfBulkWriter master(fs, dir + "/MASTPOS.dbf", tableOf(layout, "MASTPOS").fields);
+  DbfBulkWriter stock(fs, dir + "/indistk.dbf", tableOf(layout, "indistk").fields);
   // A second stream for the fields the lookups read, so that the job's
   // fields come out as they always did for a seed.
   std::mt19937 rng2(seed + 1);
@@ -196,7 +188,7 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
 
   for (size_t k = 1; k < extra.size(); ++k)
     assignments.emplace_back(extra[k].barcode, extra[k].kode);
-  DbfBulkWriter petakod(fs, dir + "/PETAKOD.dbf", {{"BARCODE", 'C', 13, 0}, {"KODE", 'C', 6, 0}});
+  DbfBulkWriter petakod(fs, dir + "/PETAKOD.dbf", tableOf(layout, "PETAKOD").fields);
   for (const auto& [barcode, kode] : assignments) {
     petakod.begin();
     petakod.text(0, barcode);
@@ -204,29 +196,26 @@ void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned 
   }
   petakod.finish();
 
+  writeDemoMasters(fs, dir, layout);
+  // A table of the layout the demo has no rows for is there, empty.
+  for (const ShopTable& t : layout.tables)
+    if (!fs.resolve(dir + "/" + t.file + ".dbf")) DbfBulkWriter(fs, dir + "/" + t.file + ".dbf", t.fields).finish();
+
   Settings settings;
   PassOnErrors errors;
   SteadyClock clock;
   Workspace ws(fs, settings, errors, clock);
-  auto index = [&](const char* table,
-                   std::initializer_list<std::pair<const char*, const char*>> ntx) {
-    ws.use(dir + "/" + table, OpenMode::Exclusive);
-    for (const auto& [name, expr] : ntx) ws.createIndex(dir + "/" + name, expr);
-    ws.close();
-  };
-  index("MASTPOS", {{"MASTPOS1", "M_SKU"}, {"MASTPOS2", "M_NAMA"}, {"MASTPOS4", "M_URT"}});
-  index("GROUP", {{"GROUP", "G_KODE"}});
-  index("indistk", {{"indistk", "I_SKU"},
-                    {"indistk1", "STR(I_PCSTK,8)+I_SKU"},
-                    {"indistk2", "STR(I_PCS,8)+I_SKU"}});
-  writeDemoMasters(fs, dir);
-  for (const DemoTable& t : demoShopTables()) {
-    const std::string file(t.file), index(t.index);
-    if (file == "MASTPOS" || file == "GROUP" || file == "indistk") continue;
-    ws.use(dir + "/" + file, OpenMode::Exclusive);
-    ws.createIndex(dir + "/" + index, ws.fields().front().name);
-    ws.close();
+  for (const ShopTable& t : layout.tables) {
+    bool open = false;
+    for (const KeptIndex& k : layout.indexes) {
+      if (!equalsNoCase(k.table, t.file)) continue;
+      if (!open) ws.use(dir + "/" + t.file, OpenMode::Exclusive);
+      open = true;
+      ws.createIndex(dir + "/" + k.file, k.expression);
+    }
+    if (open) ws.close();
   }
+  noteKeys(fs, dir, layout.indexes);
 }
 
 }  // namespace pos

@@ -1,17 +1,19 @@
 #pragma once
 // Opens the shop's tables as a calling program of the suite does before it
 // uses the lookups: each shared under its alias in work areas 1, 2, ... in
-// the order of demoShopTables(), with the index on its code controlling and
+// the order of the shop's layout, with the index on its code controlling and
 // every other index of the folder that belongs to it (fittingIndexes()).
 #include <string>
 
 #include "platform/runtime/context.h"
+#include "shop/shop_layout.h"
 
 namespace pos {
 
 // Tables are looked up in the current folder. Returns one line per area
 // ("1 Mastpos MASTPOS1 MASTPOS2 MASTPOS4"); an error text in `error` (and
 // the areas opened so far left open) when a table cannot be opened.
-std::string openShopTables(Context& ctx, std::string& error);
+std::string openShopTables(Context& ctx, std::string& error,
+                           const ShopLayout& layout = shopLayout());
 
 }  // namespace pos

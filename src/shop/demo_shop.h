@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os/file_system.h"
+#include "shop/shop_layout.h"
 
 namespace pos {
 
@@ -12,7 +13,9 @@ inline constexpr long kDefaultDemoItems = 300;
 
 // Writes the tables into `dir` (created when missing), replacing files of
 // the same names. items < 0 gives the default shop. The same items and seed
-// give the same bytes apart from the tables' update dates.
-void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned seed);
+// give the same bytes apart from the tables' update dates. Every table and
+// index of the layout is written; the indexes' keys are noted (index_keys.h).
+void writeDemoShop(FileSystem& fs, const std::string& dir, long items, unsigned seed,
+                   const ShopLayout& layout = shopLayout());
 
 }  // namespace pos

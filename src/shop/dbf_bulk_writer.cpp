@@ -1,4 +1,4 @@
-#include "batch/dbf_bulk_writer.h"
+#include "shop/dbf_bulk_writer.h"
 
 #include <algorithm>
 #include <cstdio>
