@@ -1,6 +1,7 @@
 #include "batch/kategori_job.h"
 
 #include <cstring>
+#include <functional>
 #include <span>
 
 #include "console/key_prompt.h"
@@ -116,45 +117,39 @@ std::optional<KategoriRefusal> openKategoriTables(Context& ctx) {
     ws.closeAll();
     return KategoriRefusal{nullptr, nullptr, failure};
   };
-  auto opened = [&](int area, const char* table, std::initializer_list<const char*> indexes) {
+  // One table: opened shared, its fields checked, its index list set; a
+  // refusal by another program, or whatever error was answered Default.
+  auto open = [&](int area, const char* table, const char* inUse,
+                  const std::function<void()>& setIndexes) -> std::optional<KategoriRefusal> {
+    ws.select(area);
+    if (!NET_USE(ctx, table, false, kOpenWait) && !failure)
+      return KategoriRefusal{inUse, table, std::nullopt};
+    if (auto f = failed()) return f;
+    if (!fieldsUsable(ws, area) && !failure) failure = kategoriFieldFault(ws, area);
+    if (auto f = failed()) return f;
+    setIndexes();
     const WorkArea& a = *ws.area(area);
-    if (a.used() && a.indexCount() == indexes.size()) return;
-    if (!failure) failure = RtError(std::string("Cannot open ") + table + ".dbf", "open", table);
+    if ((!a.used() || a.indexCount() != 1) && !failure)
+      failure = RtError(std::string("Cannot open ") + table + ".dbf", "open", table);
+    return failed();
   };
   ctx.settings.defaultOpenMode = OpenMode::Shared;
-  ws.select(kItems);
-  if (!NET_USE(ctx, "MASTPOS", false, kOpenWait) && !failure)
-    return KategoriRefusal{kMasterBarangInUse, "MASTPOS", std::nullopt};
-  if (auto f = failed()) return f;
-  if (!fieldsUsable(ws, kItems) && !failure) failure = kategoriFieldFault(ws, kItems);
-  if (auto f = failed()) return f;
-  ws.clearIndexes();
-  ws.addIndex("MASTPOS1");
-  opened(kItems, "MASTPOS", {"MASTPOS1"});
-  if (auto f = failed()) return f;
-
-  ws.select(kAssignments);
-  if (!NET_USE(ctx, "PETAKOD", false, kOpenWait) && !failure)
-    return KategoriRefusal{kMasterFileInUse, "PETAKOD", std::nullopt};
-  if (auto f = failed()) return f;
-  if (!fieldsUsable(ws, kAssignments) && !failure) failure = kategoriFieldFault(ws, kAssignments);
-  if (auto f = failed()) return f;
-  ws.createIndex("B", "BARCODE");
-  ws.clearIndexes();
-  ws.addIndex("B");
-  opened(kAssignments, "PETAKOD", {"B"});
-  if (auto f = failed()) return f;
-
-  ws.select(kGroups);
-  if (!NET_USE(ctx, "GROUP", false, kOpenWait) && !failure)
-    return KategoriRefusal{kMasterBarangInUse, "GROUP", std::nullopt};
-  if (auto f = failed()) return f;
-  if (!fieldsUsable(ws, kGroups) && !failure) failure = kategoriFieldFault(ws, kGroups);
-  if (auto f = failed()) return f;
-  ws.clearIndexes();
-  ws.addIndex("GROUP");
-  opened(kGroups, "GROUP", {"GROUP"});
-  if (auto f = failed()) return f;
+  if (auto r = open(kItems, "MASTPOS", kMasterBarangInUse, [&] {
+        ws.clearIndexes();
+        ws.addIndex("MASTPOS1");
+      }))
+    return r;
+  if (auto r = open(kAssignments, "PETAKOD", kMasterFileInUse, [&] {
+        ws.createIndex("B", "BARCODE");
+        ws.clearIndexes();
+        ws.addIndex("B");
+      }))
+    return r;
+  if (auto r = open(kGroups, "GROUP", kMasterBarangInUse, [&] {
+        ws.clearIndexes();
+        ws.addIndex("GROUP");
+      }))
+    return r;
 
   // Damage found half-way through the pass would stop the job with only
   // some items decided: the indexes the pass walks are read once before.

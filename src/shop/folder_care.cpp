@@ -361,7 +361,7 @@ FolderExamination examineFolder(FileSystem& files, const std::string& dir,
   }
   if (!seenSound.empty()) noteKeys(files, dir, seenSound);
   std::sort(exam.indexes.begin(), exam.indexes.end(),
-            [](const FolderIndex& a, const FolderIndex& b) { return upper(a.file) < upper(b.file); });
+            [](const FolderIndex& a, const FolderIndex& b) { return a.file < b.file; });
   std::sort(exam.unreadableTables.begin(), exam.unreadableTables.end());
   exam.unreadableTables.erase(std::unique(exam.unreadableTables.begin(), exam.unreadableTables.end()),
                               exam.unreadableTables.end());

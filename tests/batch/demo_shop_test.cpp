@@ -43,7 +43,8 @@ TEST_F(DemoShop, SameSeedSameBytesOtherSeedOtherShop) {
     EXPECT_EQ(a, b) << f;
   }
   EXPECT_EQ(names,
-            (std::set<std::string>{"MASTPOS.dbf",   "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
+            (std::set<std::string>{"ntxkeys.txt",   "B.ntx",
+                                   "MASTPOS.dbf",   "MASTPOS1.ntx", "MASTPOS2.ntx", "MASTPOS4.ntx",
                                    "GROUP.dbf",     "GROUP.ntx",    "PETAKOD.dbf",  "indistk.dbf",
                                    "indistk.ntx",   "indistk1.ntx", "indistk2.ntx", "Area.dbf",
                                    "area.ntx",      "TYPE.dbf",     "Type.ntx",     "salesman.dbf",

@@ -166,14 +166,13 @@ row "list NAME: what it hands back" 0 "Hands back: the ending key" "$tk" list AF
 echo "--- in a terminal"
 for term in dumb ""; do
   cp -r "$work/pristine" "$work/t$term"
-  rm -f "$work/t$term/B.ntx"
   if [ -n "$term" ]; then envs=(TERM="$term"); else envs=(-u TERM); fi
   start_session "$work/t$term" LANG=C.UTF-8 -- env "${envs[@]}" sh -c '"$0" 2>"$1"' "$kategori" "$work/err"
   status=$(wait_exit)
   [ "$status" = 1 ] || fail "TERM=\"$term\": status $status"
   grep -q "needs a terminal with cursor addressing" "$work/err" || fail "TERM=\"$term\": $(cat "$work/err")"
   end_session
-  [ ! -e "$work/t$term/B.ntx" ] && diff -r "$work/pristine" "$work/t$term" >/dev/null ||
+  diff -r "$work/pristine" "$work/t$term" >/dev/null ||
     { echo "FAIL: TERM=\"$term\": files touched"; fails=$((fails + 1)); }
   cases=$((cases + 1))
 done

@@ -49,8 +49,10 @@ has "seek" "$first"
 check "seek nothing" 1 "$tool" seek PETAKOD B "~~~~"
 has "seek nothing" "not found"
 
-# A damaged index: a page's key count made impossible.
-printf '\xff\x7f' | dd of=b.ntx bs=1 seek=1024 conv=notrunc 2>/dev/null
+# A damaged index: a page's key count made impossible (in the file the
+# build wrote, whatever the letter case the folder had it in).
+bfile=$(ls | grep -ix 'b.ntx' | head -1)
+printf '\xff\x7f' | dd of="$bfile" bs=1 seek=1024 conv=notrunc 2>/dev/null
 check "check damaged index" 1 "$tool" check PETAKOD B
 # An index of another table's key: every key differs from its record.
 "$tool" index MASTPOS "M_NAMA" wrongkey >/dev/null
