@@ -32,7 +32,22 @@ std::vector<std::string> indexesOf(Workspace& ws, const ShopTable& t, const Shop
 
 }  // namespace
 
+std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& layout);
+
 std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& layout) {
+  std::string areas;
+  try {
+    areas = openShopAreas(ctx, error, layout);
+  } catch (const RtError& e) {
+    // Handed back as promised: the handler has had its say.
+    error = e.subject.empty() || e.description.find(e.subject) != std::string::npos
+                ? e.description
+                : e.subject + ": " + e.description;
+  }
+  return areas;
+}
+
+std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& layout) {
   Workspace& ws = *ctx.tables;
   std::string areas;
   // The folder's index headers are read once for all the tables.
