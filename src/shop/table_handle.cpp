@@ -87,7 +87,8 @@ TableLock& TableLock::operator=(TableLock&& o) noexcept {
 TableLock::~TableLock() { release(); }
 
 void TableLock::release() {
-  if (!ctx_) return;
+  // After the runtime's shutdown the tables are closed already.
+  if (!ctx_ || !ctx_->tables) return;
   WorkArea& a = areaOf(*ctx_, area_);
   ctx_ = nullptr;
   try {
@@ -140,7 +141,7 @@ Table& Table::operator=(Table&& o) noexcept {
 }
 
 Table::~Table() {
-  if (!ctx_) return;
+  if (!ctx_ || !ctx_->tables) return;
   try {
     areaOf(*ctx_, area_).close();
   } catch (const RtError&) {
