@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/runtime/error.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/printer/printer_output.h"
 #include "platform/runtime/program_end.h"

@@ -1,5 +1,6 @@
 #include "reports/paper_advance.h"
 
+#include "platform/runtime/error.h"
 #include "platform/keys/keyboard.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/printer/printer_output.h"

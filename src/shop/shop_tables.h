@@ -4,6 +4,8 @@
 // the order of the shop's layout, with the index on its code controlling and
 // every other index of the folder that belongs to it (fittingIndexes()).
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/runtime/context.h"
 #include "shop/shop_layout.h"
@@ -15,5 +17,12 @@ namespace pos {
 // the areas opened so far left open) when a table cannot be opened.
 std::string openShopTables(Context& ctx, std::string& error,
                            const ShopLayout& layout = shopLayout());
+
+// Every index of folder `dir` that belongs to `table` (base name), which is
+// open in the current area: its code index first when the layout names
+// one, then the others that fit it and are no other shop table's. Moves
+// the area to its first record.
+std::vector<std::string> shopIndexesOf(Workspace& ws, std::string_view table, const std::string& dir,
+                                       const ShopLayout& layout = shopLayout());
 
 }  // namespace pos

@@ -23,17 +23,22 @@ class TerminalDisplay : public Display {
 
 class TerminalRuntime : public BaseRuntime {
  public:
-  TerminalRuntime()
-      : term_(1),
+  TerminalRuntime(ErrorPolicy errors, bool quitSignals)
+      : term_(1, quitSignals),
         keys_(TerminalKeySource::Options{0, 35, term_.wakeFd(), [this] { term_.serviceSignals(); },
                                          {}}) {
     ctx.settings.colorDisplay = terminalHasColor();
     ctx.display = &paced_;
     initKeys(keys_);
     keyboard->setBeforeWait([this] { presentNow(ctx); });
-    alert_ = std::make_unique<AlertErrorHandler>(
-        screen, *keyboard, [this] { return ctx.vars.callChain(); }, [this] { present(); });
-    initTables(*alert_);
+    if (errors == ErrorPolicy::Alert)
+      handler_ = std::make_unique<AlertErrorHandler>(
+          screen, *keyboard, [this] { return ctx.vars.callChain(); }, [this] { present(); });
+    else if (errors == ErrorPolicy::Quit)
+      handler_ = std::make_unique<QuitErrorHandler>([this] { return ctx.vars.callChain(); });
+    else
+      handler_ = std::make_unique<ThrowErrorHandler>();
+    initTables(*handler_);
   }
   ~TerminalRuntime() override {
     closeTables();
@@ -51,11 +56,13 @@ class TerminalRuntime : public BaseRuntime {
   TerminalDisplay display_{term_};
   PacedDisplay paced_{display_, screen, clock};  // the screen shown while the program works
   TerminalKeySource keys_;
-  std::unique_ptr<AlertErrorHandler> alert_;
+  std::unique_ptr<ErrorHandler> handler_;
 };
 
 }  // namespace
 
-std::unique_ptr<AppRuntime> makeTerminalRuntime() { return std::make_unique<TerminalRuntime>(); }
+std::unique_ptr<AppRuntime> makeTerminalRuntime(ErrorPolicy errors, bool quitSignals) {
+  return std::make_unique<TerminalRuntime>(errors, quitSignals);
+}
 
 }  // namespace pos

@@ -32,6 +32,6 @@ struct BaseRuntime : AppRuntime {
   PrinterChannel printer;
 };
 
-std::unique_ptr<AppRuntime> makeTerminalRuntime();
+std::unique_ptr<AppRuntime> makeTerminalRuntime(ErrorPolicy errors, bool quitSignals);
 
 }  // namespace pos

@@ -1,4 +1,4 @@
-#include "platform/tone/wav_tone_sink.h"
+#include "platform/tone/wav/wav_tone_sink.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

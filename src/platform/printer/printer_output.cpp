@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/printer/printer_channel.h"
+#include "platform/runtime/error.h"
 #include "platform/screen/screen.h"
 
 namespace pos {

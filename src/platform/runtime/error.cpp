@@ -10,7 +10,7 @@
 
 namespace pos {
 
-RtError::RtError(std::string desc, std::string op, std::string subj, bool retry, bool dflt)
+Error::Error(std::string desc, std::string op, std::string subj, bool retry, bool dflt)
     : std::runtime_error(desc),
       description(std::move(desc)),
       operation(std::move(op)),
@@ -18,9 +18,10 @@ RtError::RtError(std::string desc, std::string op, std::string subj, bool retry,
       canRetry(retry),
       canDefault(dflt) {}
 
-RtError RtError::damaged(std::string desc, std::string op, std::string file) {
-  RtError e(std::move(desc), std::move(op), std::move(file));
+Error Error::damaged(std::string desc, std::string op, std::string file) {
+  Error e(std::move(desc), std::move(op), std::move(file));
   e.damagedFile = true;
+  e.kind = ErrorKind::DamagedFile;
   return e;
 }
 

@@ -7,38 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <posconsole/error.h>
+
 namespace pos {
 
-struct RtError : std::runtime_error {
-  std::string description;  // what went wrong, for the user
-  std::string operation;    // what was being done, e.g. "open", "seek", "write field"
-  std::string subject;      // file or alias involved, may be empty
-  bool canRetry = false;
-  bool canDefault = false;
-  // A table or index that is not sound: the user needs to mend the file.
-  bool damagedFile = false;
-  // The calling routines, innermost first, noted by the innermost routine an
-  // error left; empty while the error is still where it happened.
-  std::vector<std::string> callChain;
-
-  // The error for a damaged file; the description names the file.
-  static RtError damaged(std::string desc, std::string op, std::string file);
-
-  RtError(std::string desc, std::string op = {}, std::string subj = {}, bool retry = false,
-          bool dflt = false);
-};
-
-enum class ErrorChoice { Quit, Retry, Default };
-
-// Decides what happens with an error nobody handled. The console gives it an
-// alert box; the default one quits at once.
-class ErrorHandler {
- public:
-  virtual ~ErrorHandler() = default;
-  // Returns Retry or Default only when the error allows it. Quit never
-  // returns from a real handler (it ends the program); test handlers throw.
-  virtual ErrorChoice decide(const RtError& e) = 0;
-};
+// The toolkit's one exception type, under the name the code inside knows.
+using RtError = Error;
 
 // Writes the error and the chain of calling routines (the one the error noted
 // on its way out, else `callChain`) to standard error, runs the exit hooks
@@ -58,6 +32,12 @@ class QuitErrorHandler : public ErrorHandler {
 
  private:
   std::function<std::vector<std::string>()> chain_;
+};
+
+// Hands every error back to the caller: thrown on, nothing shown.
+class ThrowErrorHandler : public ErrorHandler {
+ public:
+  ErrorChoice decide(const RtError& e) override { throw e; }
 };
 
 // Hooks run on every way out of the program (normal end, quit, fatal signal),

@@ -23,7 +23,7 @@ bool Registry::has(std::string_view name) const { return routines_.count(upper(n
 Value Registry::call(Context& ctx, std::string_view name, const Args& args) const {
   auto it = routines_.find(upper(name));
   if (it == routines_.end())
-    throw RtError("Undefined routine: " + upper(name), "call", upper(name));
+    throw RtError("Undefined routine: " + upper(name), "call", upper(name)).as(ErrorKind::UnknownRoutine);
   FrameGuard frame(ctx.vars, it->first);
   try {
     return it->second.fn(ctx, args);
@@ -31,6 +31,14 @@ Value Registry::call(Context& ctx, std::string_view name, const Args& args) cons
     // Decided after its way out, the error still names where it happened.
     if (e.callChain.empty()) e.callChain = ctx.vars.callChain();
     throw;
+  }
+}
+
+Result<Value> Registry::tryCall(Context& ctx, std::string_view name, const Args& args) const {
+  try {
+    return call(ctx, name, args);
+  } catch (const RtError& e) {
+    return Status::of(e);
   }
 }
 

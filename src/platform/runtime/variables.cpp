@@ -68,7 +68,7 @@ bool Variables::exists(std::string_view name) const { return lookup(key(name)) !
 const Value& Variables::get(std::string_view name) const {
   if (const Value* v = lookup(key(name))) return *v;
   throw RtError("Variable does not exist: " + std::string(name), "read variable", std::string(name),
-                true, true);
+                true, true).as(ErrorKind::MissingVariable);
 }
 
 std::optional<Value> Variables::find(std::string_view name) const {

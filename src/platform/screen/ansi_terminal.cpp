@@ -135,14 +135,15 @@ class AnsiTerminal::FdSink : public ByteSink {
   int fd_;
 };
 
-AnsiTerminal::AnsiTerminal(int outFd)
+AnsiTerminal::AnsiTerminal(int outFd, bool quitSignals)
     : AnsiTerminal(outFd, [] {
         const char* term = std::getenv("TERM");
         return colorModeFor(term ? term : "");
-      }()) {}
+      }(), quitSignals) {}
 
-AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode)
+AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode, bool quitSignals)
     : outFd_(outFd),
+      quitSignals_(quitSignals),
       sink_(std::make_unique<FdSink>(outFd)),
       glyphs_(glyphsForTerminal()),
       writer_(*sink_, mode) {
@@ -154,9 +155,11 @@ AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode)
   takeOver();
   // Quit signals are the interrupt point's (interrupt.h): it wakes the key
   // wait through our pipe, and a second signal gives the terminal back here.
-  catchQuitSignals();
-  setQuitWakeFd(gWake[1]);
-  setQuitEmergency(leaveNow);
+  if (quitSignals_) {
+    catchQuitSignals();
+    setQuitWakeFd(gWake[1]);
+    setQuitEmergency(leaveNow);
+  }
   install(SIGWINCH, onResize);
   install(SIGTSTP, onStop);
   install(SIGCONT, onContinue);
@@ -167,9 +170,11 @@ AnsiTerminal::AnsiTerminal(int outFd, ColorMode mode)
 AnsiTerminal::~AnsiTerminal() {
   restore();
   removeExitHook(exitHook_);
-  setQuitWakeFd(-1);
-  setQuitEmergency(nullptr);
-  releaseQuitSignals();
+  if (quitSignals_) {
+    setQuitWakeFd(-1);
+    setQuitEmergency(nullptr);
+    releaseQuitSignals();
+  }
   for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) signal(sig, SIG_DFL);
   for (int& fd : gWake) {
     if (fd >= 0) close(fd);

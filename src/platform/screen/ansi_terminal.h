@@ -30,8 +30,10 @@ class AnsiTerminal {
  public:
   // Takes over the terminal on outFd, waiting first until it is at least
   // 80x25.
-  explicit AnsiTerminal(int outFd = 1);
-  explicit AnsiTerminal(int outFd, ColorMode mode);
+  // Without quitSignals the program's own handlers for SIGTERM, SIGHUP and
+  // SIGINT stay; the terminal is then given back by restore() alone.
+  explicit AnsiTerminal(int outFd = 1, bool quitSignals = true);
+  explicit AnsiTerminal(int outFd, ColorMode mode, bool quitSignals = true);
   ~AnsiTerminal();
   AnsiTerminal(const AnsiTerminal&) = delete;
   AnsiTerminal& operator=(const AnsiTerminal&) = delete;
@@ -58,6 +60,7 @@ class AnsiTerminal {
   [[noreturn]] void quitOnSignal(int sig);
 
   int outFd_;
+  bool quitSignals_;
   std::unique_ptr<FdSink> sink_;
   std::optional<GlyphTable> glyphs_;  // when the locale is not UTF-8
   AnsiWriter writer_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime/interrupt.h"
+
 namespace pos {
 namespace {
 
@@ -23,6 +25,11 @@ Rect onScreen(int top, int left, int bottom, int right) {
 }
 
 }  // namespace
+
+void Screen::touch() {
+  ++generation_;
+  noteScreenChange();
+}
 
 Screen::Screen(Settings& settings) : settings_(settings) {
   setColor(kDefaultColor);

@@ -25,7 +25,7 @@ bool WorkArea::open(std::string_view name, bool exclusive, bool readOnly) {
   close();
   std::string given = withExtension(name, ".dbf");
   auto path = ws_.fs().resolve(given);
-  if (!path) throw RtError(notFoundText(given), "open", given, true, true);
+  if (!path) throw RtError(notFoundText(given), "open", given, true, true).as(ErrorKind::MissingTable);
   // An exclusive mode lock needs a descriptor open for writing.
   OpenAccess access = (readOnly && !exclusive) ? OpenAccess::Read : OpenAccess::ReadWrite;
   std::string why;
@@ -83,7 +83,8 @@ void WorkArea::addIndex(std::string_view name) {
   flush();
   std::string given = withExtension(name, ".ntx");
   auto path = ws_.fs().resolve(given);
-  if (!path) throw RtError(notFoundText(given), "open index", given, true, true);
+  if (!path)
+    throw RtError(notFoundText(given), "open index", given, true, true).as(ErrorKind::MissingTable);
   std::string why;
   auto file =
       ws_.fs().open(*path, table_->readOnly() ? OpenAccess::Read : OpenAccess::ReadWrite, &why);
@@ -171,7 +172,8 @@ Value WorkArea::field(std::string_view name) const {
   requireUsed("read field");
   auto v = findField(name);
   if (!v) {
-    throw RtError("Field does not exist: " + upperAscii(name), "read field", alias_, false, true);
+    throw RtError("Field does not exist: " + upperAscii(name), "read field", alias_, false, true)
+        .as(ErrorKind::UnknownField);
   }
   return *v;
 }
@@ -180,7 +182,8 @@ void WorkArea::setField(std::string_view name, const Value& v) {
   requireUsed("write field");
   int i = table_->header().fieldIndex(name);
   if (i < 0) {
-    throw RtError("Field does not exist: " + upperAscii(name), "write field", alias_, false, true);
+    throw RtError("Field does not exist: " + upperAscii(name), "write field", alias_, false, true)
+        .as(ErrorKind::UnknownField);
   }
   if (table_->readOnly()) {
     throw RtError("Table is read-only: " + alias_, "write field", alias_, false, true);

@@ -23,7 +23,7 @@ const char* typeName(char letter) {
 
 [[noreturn]] void wrongType(char expected, char got) {
   throw RtError(std::string("Argument error: expected ") + typeName(expected) + ", got " + got,
-                "argument");
+                "argument").as(ErrorKind::WrongArgument);
 }
 
 }  // namespace

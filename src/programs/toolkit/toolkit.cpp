@@ -23,7 +23,7 @@
 #include "platform/os/clock.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
-#include "platform/tone/wav_tone_sink.h"
+#include "platform/tone/wav/wav_tone_sink.h"
 #include "platform/table/workspace.h"
 
 namespace {

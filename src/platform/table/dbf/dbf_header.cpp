@@ -88,6 +88,7 @@ DbfHeader parseDbfHeader(std::string_view bytes, const std::string& file, bool a
         "Table is marked (first byte " + hexByte(h.version) + "), open it through NET_USE: " + file,
         "open", file);
     e.canRetry = e.canDefault = true;
+    e.kind = ErrorKind::MarkedTable;
     throw e;
   }
   if (bytes.size() < kDbfPrefixSize) damaged(file, "shorter than 32 bytes");

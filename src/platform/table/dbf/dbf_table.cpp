@@ -87,17 +87,32 @@ void DbfTable::writeRecord(uint32_t recno, const std::string& buf) {
   wroteSinceDate_ = wroteSinceSync_ = true;
 }
 
+bool DbfTable::tryHoldAppendLock() {
+  if (exclusive_ || appendHeld_) return true;
+  appendHeld_ = file_->tryLock(locks::kAppendOffset, locks::kAppendLength, LockKind::Exclusive);
+  return appendHeld_;
+}
+
+void DbfTable::releaseAppendLock() {
+  if (!appendHeld_) return;
+  appendHeld_ = false;
+  file_->unlock(locks::kAppendOffset, locks::kAppendLength);
+}
+
 uint32_t DbfTable::appendBlank() {
-  if (!exclusive_) file_->lockWait(locks::kAppendOffset, locks::kAppendLength, LockKind::Exclusive);
+  // A held append lock stays held for the appends that follow.
+  const bool own = !exclusive_ && !appendHeld_;
+  if (own) file_->lockWait(locks::kAppendOffset, locks::kAppendLength, LockKind::Exclusive);
   struct Release {
     DbfTable* t;
+    bool own;
     ~Release() {
       try {
-        if (!t->exclusive_) t->file_->unlock(locks::kAppendOffset, locks::kAppendLength);
+        if (own) t->file_->unlock(locks::kAppendOffset, locks::kAppendLength);
       } catch (...) {
       }
     }
-  } release{this};
+  } release{this, own};
   uint32_t n = refreshCount();
   if (n == UINT32_MAX) throw RtError("Table is full: " + name_, "append", name_);
   // The record and the end-of-file byte first, the count last: a crash in

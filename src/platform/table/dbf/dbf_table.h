@@ -46,6 +46,11 @@ class DbfTable {
   // returns its number. The record is not locked.
   uint32_t appendBlank();
 
+  // The append lock held across appends (one try); released by
+  // releaseAppendLock. Always had on an exclusive table.
+  bool tryHoldAppendLock();
+  void releaseAppendLock();
+  bool holdsAppendLock() const { return appendHeld_; }
   bool tryLockRecord(uint32_t recno);
   void unlockRecord(uint32_t recno);
   bool tryLockFile();
@@ -65,6 +70,7 @@ class DbfTable {
   std::unique_ptr<File> file_;
   std::string name_;
   bool exclusive_;
+  bool appendHeld_ = false;
   bool readOnly_;
   DbfHeader hdr_;
   uint32_t count_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/tone/wav_tone_sink.h"
+#include "platform/tone/wav/wav_tone_sink.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

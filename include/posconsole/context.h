@@ -1,0 +1,36 @@
+#pragma once
+// Everything a routine may reach: program-wide state and the seams. Tests
+// build one over fakes (virtual clock, scripted keys, headless screen,
+// recording tone sink, temp folders).
+#include <posconsole/error.h>
+#include <posconsole/settings.h>
+#include <posconsole/variables.h>
+
+namespace pos {
+
+class Clock;
+class Display;
+class Keyboard;
+class Registry;
+class Screen;
+class ToneSink;
+class Workspace;
+class FileSystem;
+class PrinterChannel;
+
+struct Context {
+  Settings settings;
+  Variables vars;
+  Clock* clock = nullptr;
+  Keyboard* keys = nullptr;
+  ErrorHandler* errors = nullptr;
+  Registry* routines = nullptr;
+  Screen* screen = nullptr;
+  Display* display = nullptr;  // where the screen is shown; null when headless
+  ToneSink* tone = nullptr;
+  Workspace* tables = nullptr;
+  FileSystem* fs = nullptr;
+  PrinterChannel* printer = nullptr;  // program-wide: its counters outlive an open
+};
+
+}  // namespace pos
