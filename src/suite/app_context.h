@@ -30,4 +30,8 @@ void installHotKeyDispatcher(Context& ctx);
 // Registers every public routine of the toolkit.
 void registerAllRoutines(Registry& r);
 
+// Whether the terminal named by TERM can take the 25x80 screen: cursor
+// addressing, which a "dumb" terminal, or none named, does not have.
+bool terminalCanAddress();
+
 }  // namespace pos

@@ -20,12 +20,10 @@ ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
 "$dbftool" demo "$work/shop" --items 300 >/dev/null || { echo "FAIL: demo"; exit 1; }
 cp -r "$work/shop" "$work/copy"
 
-# --- the settings file: written on the first run, a wrong value named with its line.
+# --- the settings file: never written by a run, a wrong value named with its line.
 "$toko" --shop "$work/shop" </dev/null >/dev/null 2>"$work/err"
-grep -q "^#PRNT=toko.prn$" "$work/shop/toko.conf" || fail "no settings file written"
-grep -q "wrote the settings file" "$work/err" || fail "first run did not say it wrote the settings"
+[ -e "$work/shop/toko.conf" ] && fail "a run wrote toko.conf"
 "$toko" --help | grep -q "IDLE" || fail "toko --help lists no settings"
-cp "$work/shop/toko.conf" "$work/defaults.conf"
 cases=(
   "IDLE=soon|line 1: IDLE=soon is wrong"
   "DATE=2024-02-30|line 1: DATE=2024-02-30 is wrong"
