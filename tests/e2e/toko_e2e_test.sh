@@ -216,11 +216,17 @@ sleep 0.2
 keys U
 wait_has "Valid?"
 keys Down Enter  # Yes
-wait_has "items changed"
-summary=$(screen_text | grep -o "[0-9]* of [0-9]* items changed")
+wait_has "barang berubah"
+summary=$(screen_text | grep -o "[0-9]* dari [0-9]* barang berubah")
+table=$(screen_text)
 keys Enter
 (cd "$work/copy" && "$kategori" --unattended >"$work/kategori.out") || fail "kategori --unattended failed"
-grep -qF "$summary" "$work/kategori.out" || fail "toko said \"$summary\", kategori: $(head -1 "$work/kategori.out")"
+grep -qxF "$(awk '{print $1 " of " $3 " items changed"}' <<<"$summary")" "$work/kategori.out" ||
+  fail "toko said \"$summary\", kategori: $(head -1 "$work/kategori.out")"
+# Each code with its count, as kategori counts them, and a bar beside it.
+while read -r code count; do
+  grep -qE "(│|  )$code +$count █" <<<"$table" || fail "the table lacks code $code with $count items and a bar"
+done < <(sed -n '/^code  items$/,/^total/p' "$work/kategori.out" | sed '1d;$d')
 for t in "$work/shop" "$work/copy"; do "$dbftool" dump "$t/MASTPOS" >"$t.dump"; done
 cmp -s "$work/shop.dump" "$work/copy.dump" || fail "MASTPOS differs from kategori's on the copy"
 
