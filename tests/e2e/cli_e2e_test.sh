@@ -173,7 +173,7 @@ for term in dumb ""; do
   [ "$status" = 1 ] || fail "TERM=\"$term\": status $status"
   grep -q "needs a terminal with cursor addressing" "$work/err" || fail "TERM=\"$term\": $(cat "$work/err")"
   end_session
-  [ ! -e "$work/t$term/B.ntx" ] && diff -r "$work/pristine" "$work/t$term" >/dev/null ||
+  [ ! -e "$work/t$term/B.ntx" ] && diff -r -x B.ntx "$work/pristine" "$work/t$term" >/dev/null ||
     { echo "FAIL: TERM=\"$term\": files touched"; fails=$((fails + 1)); }
   cases=$((cases + 1))
 done
