@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: scripts/build.sh [release|asan] [TARGET...]
 # Without targets everything is built (programs, tests, benchmarks); with
-# `programs` only the five programs: kategori, toolkit, dbftool, prnview and toko.
+# `programs` only the five programs: kategori, toolkit, dbftool, prnview and toko,
+# and their manual pages.
 # Prints the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ esac
 shift || true
 targets=()
 for t in "$@"; do
-  if [ "$t" = programs ]; then targets+=(kategori toolkit dbftool prnview toko); else targets+=("$t"); fi
+  if [ "$t" = programs ]; then targets+=(kategori toolkit dbftool prnview toko man_pages); else targets+=("$t"); fi
 done
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 ninja -C "$dir" -j"$(nproc)" "${targets[@]}" >&2

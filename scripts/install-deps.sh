@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
+# Installs the Debian packages the programs' build needs; with --tests also
+# those of the tests, benchmarks and packaging checks (scripts/test.sh).
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
-pkgs=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
-      libncurses-dev tmux sqlite3 libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl
-      pkg-config libsndfile1-dev sox libfuse3-dev fuse3 libpng-dev zlib1g-dev zbar-tools
-      console-data)
+pkgs=(g++ cmake ninja-build pkg-config libsndfile1-dev libpng-dev zlib1g-dev console-data)
+if [ "${1:-}" = --tests ]; then
+  pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux sqlite3
+         libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl sox libfuse3-dev fuse3 zbar-tools
+         groff-base dpkg-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,7 +9,7 @@ prefix=${1:-/usr/local}
 bash "$root/scripts/install-deps.sh"
 dir=$(bash "$root/scripts/build.sh" release programs)
 cmake --install "$dir" --prefix "$prefix" --component programs --strip >/dev/null
-echo "Installed kategori, toolkit, dbftool, prnview and toko into $prefix/bin"
+echo "Installed kategori, toolkit, dbftool, prnview and toko into $prefix/bin, their manual pages and bash completion under $prefix/share"
 case ":$PATH:" in
   *":$prefix/bin:"*) ;;
   *) echo "$prefix/bin is not on your PATH; add it, e.g.: echo 'export PATH=\"$prefix/bin:\$PATH\"' >>~/.bashrc" ;;

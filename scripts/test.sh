@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. The last line sums both.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" || exit 1
+bash "$root/scripts/install-deps.sh" --tests || exit 1
 total_pass=0 total_fail=0 total_skip=0 status=0
 for kind in release asan; do
   echo "=== $kind build"

@@ -12,6 +12,8 @@ struct Settings {
   bool consoleOutput = true;                        // line-mode output on/off
   bool colorDisplay = true;                         // answered by the terminal at start-up
   bool softSeek = false;
+  // Every table opened without write access: a shop this user may only read.
+  bool readOnlyTables = false;
 };
 
 }  // namespace pos

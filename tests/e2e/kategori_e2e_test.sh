@@ -44,18 +44,14 @@ done
 python3 "$here/kategori_expected.py" "$here/../../src/batch/category_rules.cpp" \
   "$work/before" "$work/shop" "$work/dump" || { echo "FAIL: codes or bytes"; exit 1; }
 "$dbftool" check PETAKOD B >/dev/null || { echo "FAIL: index B"; "$dbftool" check PETAKOD B; exit 1; }
-# A folder without the tables: the general error alert, Quit, status 1, the
-# terminal given back and then one line on standard error with the folder
-# and what to do.
+# A folder without the tables, in a terminal: no alert waiting for a key,
+# only one line on standard error with the folder and what to do, status 1.
 mkdir "$work/empty"
 start_session "$work/empty" LANG=C.UTF-8 TERM=xterm-256color -- \
   sh -c '"$0" 2>"$1"' "$kategori" "$work/empty.err"
-wait_has "File not found: MASTPOS.dbf"
-wait_has "Quit    Retry    Default"
-keys q
 status=$(wait_exit)
-[ "$status" = 1 ] || fail "alert Quit: exit status $status"
-screen_text | grep -q "Quit" && fail "alert left on the terminal"
+[ "$status" = 1 ] || fail "no shop: exit status $status"
+screen_text | grep -qE "File not found|Quit" && fail "no shop: the alert was drawn"
 end_session
 [ "$(cat "$work/empty.err")" = "kategori: no MASTPOS.dbf in $work/empty: run it in the shop's data folder, or give --shop DIR" ] ||
   { echo "FAIL: on stderr: $(cat "$work/empty.err")"; exit 1; }

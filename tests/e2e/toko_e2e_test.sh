@@ -20,12 +20,10 @@ ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
 "$dbftool" demo "$work/shop" --items 300 >/dev/null || { echo "FAIL: demo"; exit 1; }
 cp -r "$work/shop" "$work/copy"
 
-# --- the settings file: written on the first run, a wrong value named with its line.
+# --- the settings file: never written by a run, a wrong value named with its line.
 "$toko" --shop "$work/shop" </dev/null >/dev/null 2>"$work/err"
-grep -q "^#PRNT=toko.prn$" "$work/shop/toko.conf" || fail "no settings file written"
-grep -q "wrote the settings file" "$work/err" || fail "first run did not say it wrote the settings"
+[ -e "$work/shop/toko.conf" ] && fail "a run wrote toko.conf"
 "$toko" --help | grep -q "IDLE" || fail "toko --help lists no settings"
-cp "$work/shop/toko.conf" "$work/defaults.conf"
 cases=(
   "IDLE=soon|line 1: IDLE=soon is wrong"
   "DATE=2024-02-30|line 1: DATE=2024-02-30 is wrong"
@@ -218,11 +216,17 @@ sleep 0.2
 keys U
 wait_has "Valid?"
 keys Down Enter  # Yes
-wait_has "items changed"
-summary=$(screen_text | grep -o "[0-9]* of [0-9]* items changed")
+wait_has "barang berubah"
+summary=$(screen_text | grep -o "[0-9]* dari [0-9]* barang berubah")
+table=$(screen_text)
 keys Enter
 (cd "$work/copy" && "$kategori" --unattended >"$work/kategori.out") || fail "kategori --unattended failed"
-grep -qF "$summary" "$work/kategori.out" || fail "toko said \"$summary\", kategori: $(head -1 "$work/kategori.out")"
+grep -qxF "$(awk '{print $1 " of " $3 " items changed"}' <<<"$summary")" "$work/kategori.out" ||
+  fail "toko said \"$summary\", kategori: $(head -1 "$work/kategori.out")"
+# Each code with its count, as kategori counts them, and a bar beside it.
+while read -r code count; do
+  grep -qE "(│|  )$code +$count █" <<<"$table" || fail "the table lacks code $code with $count items and a bar"
+done < <(sed -n '/^code  items$/,/^total/p' "$work/kategori.out" | sed '1d;$d')
 for t in "$work/shop" "$work/copy"; do "$dbftool" dump "$t/MASTPOS" >"$t.dump"; done
 cmp -s "$work/shop.dump" "$work/copy.dump" || fail "MASTPOS differs from kategori's on the copy"
 

@@ -134,7 +134,7 @@ void Workspace::use(std::string_view name, std::optional<OpenMode> mode, bool re
         a.close();
         netErr_ = false;
         bool exclusive = mode.value_or(settings_.defaultOpenMode) == OpenMode::Exclusive;
-        if (!a.open(name, exclusive, readOnly)) netErr_ = true;
+        if (!a.open(name, exclusive, readOnly || settings_.readOnlyTables)) netErr_ = true;
       },
       nothing);
 }

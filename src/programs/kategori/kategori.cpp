@@ -18,6 +18,7 @@
 #include "batch/kategori_job.h"
 #include "programs/kategori/kategori_options.h"
 #include "programs/kategori/kategori_wait_notice.h"
+#include "platform/os/file_system.h"
 #include "platform/runtime/error.h"
 
 namespace {
@@ -80,13 +81,6 @@ int unattended(double maxWait) {
   return 0;
 }
 
-// The 25x80 screen is drawn with cursor addressing, which a dumb terminal
-// (or none named) does not have.
-bool terminalCanAddress() {
-  const char* term = std::getenv("TERM");
-  return term && *term && std::strcmp(term, "dumb") != 0;
-}
-
 }  // namespace
 
 // Whatever escapes the error handling still ends through it: a message on
@@ -133,13 +127,17 @@ int main(int argc, char** argv) try {
                stderr);
     return 1;
   }
-  if (!terminalCanAddress()) {
+  if (!pos::terminalCanAddress()) {
     std::fputs("kategori: the job's 25x80 screen needs a terminal with cursor addressing; "
                "TERM is not set or is \"dumb\" (set TERM, e.g. TERM=xterm, or use "
                "kategori --unattended). Nothing was touched.\n",
                stderr);
     return 1;
   }
+  // A folder without the item master is no shop's: the one line the other
+  // modes give, before anything is drawn.
+  if (!pos::realFileSystem().resolve("MASTPOS.dbf"))
+    return failed(pos::RtError("File not found: MASTPOS.dbf", "open", "MASTPOS.dbf"));
   auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
   pos::KategoriOptions options;
   options.maxWait = args.maxWait;

@@ -26,8 +26,8 @@ const char* kHelp =
     "  help, F9 paper advance, F10 stock help, Alt+F2 note pad. Esc at the menu\n"
     "  asks before leaving; Ctrl+C ends at once.\n"
     "  toko --help | --version\n"
-    "Settings, in DIR/toko.conf (KEY=VALUE, # comments; written with the\n"
-    "defaults, commented, on the first run):\n";
+    "Settings, in DIR/toko.conf (KEY=VALUE, # comments; a setting not given,\n"
+    "or no file, is the default; toko reads the file and never writes it):\n";
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "toko: %s (try toko --help)\n", why.c_str());
@@ -59,20 +59,30 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "toko: cannot work in %s: %s\n", shop.c_str(), std::strerror(errno));
     return 2;
   }
-  bool written = false;
   std::string error;
-  const auto settings = pos::loadTokoSettings(".", &written, &error);
+  const auto settings = pos::loadTokoSettings(".", &error);
   if (!settings) {
     std::fprintf(stderr, "toko: %s\n", error.c_str());
     return 2;
   }
-  if (written) std::fprintf(stderr, "toko: wrote the settings file %s/toko.conf\n", shop.c_str());
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("toko: needs a terminal for its screen and keys\n", stderr);
     return 1;
   }
+  if (!pos::terminalCanAddress()) {
+    std::fputs("toko: the console's 25x80 screen needs a terminal with cursor addressing; "
+               "TERM is not set or is \"dumb\" (set TERM, e.g. TERM=xterm). Nothing was "
+               "touched.\n",
+               stderr);
+    return 1;
+  }
   auto rt = pos::makeAppRuntime(pos::AppMode::Terminal);
   pos::Context& ctx = rt->ctx;
+  // A shop this user may only read is still good for looking up prices; a
+  // change then fails where it is made, naming the file.
+  if (const auto items = pos::realFileSystem().resolve("MASTPOS.dbf");
+      items && ::access(items->c_str(), W_OK) != 0)
+    ctx.settings.readOnlyTables = true;
   const std::string why = pos::guarded(*ctx.errors, [&] { return pos::prepareToko(ctx, *settings); },
                                        [] { return std::string("the tables could not be opened"); });
   if (!why.empty()) {

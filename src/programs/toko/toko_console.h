@@ -1,7 +1,9 @@
 #pragma once
 // The shop's console: its main screen, the menu and what each entry does,
 // on a runtime whose tables are those of the shop folder (the current one).
+#include <map>
 #include <string>
+#include <vector>
 
 #include "programs/toko/toko_settings.h"
 #include "posconsole.h"
@@ -19,6 +21,9 @@ void runTokoMenu(Context& ctx, const TokoSettings& settings);
 void tokoItemLookup(Context& ctx);
 void tokoLabels(Context& ctx, const std::string& printer);
 void tokoCategoryBatch(Context& ctx);
+// The category batch's count per code as rows of a table: code, items and a
+// bar of its share, in two columns.
+std::vector<std::string> codeShareRows(const std::map<std::string, long>& counts);
 void tokoTableCare(Context& ctx);
 
 // Opens the shop's tables again after an entry that closed them.

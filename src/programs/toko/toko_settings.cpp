@@ -1,8 +1,5 @@
 #include "programs/toko/toko_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -102,15 +99,6 @@ std::string tokoSettingsHelp() {
   return out;
 }
 
-std::string tokoDefaultSettingsFile() {
-  std::string out =
-      "# toko.conf: the shop console's settings, KEY=VALUE, one a line.\n"
-      "# Lines beginning with # are comments. Remove the # of a line to set it.\n";
-  for (const auto& s : kSettings)
-    out += std::string("\n# ") + s.help + "\n#" + s.key + "=" + s.fallback + "\n";
-  return out;
-}
-
 std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::string* error) {
   TokoSettings out;
   for (const auto& s : kSettings) out.values.push_back({s.key, s.fallback});
@@ -145,38 +133,21 @@ std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::stri
   return out;
 }
 
-std::optional<TokoSettings> loadTokoSettings(const std::string& dir, bool* written, std::string* error) {
+std::optional<TokoSettings> loadTokoSettings(const std::string& dir, std::string* error) {
   const std::string path = dir + "/toko.conf";
-  *written = false;
   std::ifstream in(path, std::ios::binary);
   if (in) {
     std::stringstream text;
     text << in.rdbuf();
     return parseTokoSettings(text.str(), error);
   }
+  // No file is every default: nothing is written for it, so a read-only
+  // shop, or a folder that is no shop, is looked at as it is.
   if (errno != ENOENT) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  // A new file beside it, renamed into place: never through a link, and a
-  // failed write leaves no half file under the real name.
-  const std::string temp = path + ".new";
-  ::unlink(temp.c_str());  // left by a run that was stopped
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    *error = "cannot write " + temp + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  const std::string text = tokoDefaultSettingsFile();
-  const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-  const bool closed = ::close(fd) == 0;
-  if (!ok || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return std::nullopt;
-  }
-  *written = true;
-  return parseTokoSettings(text, error);
+  return parseTokoSettings("", error);
 }
 
 }  // namespace pos

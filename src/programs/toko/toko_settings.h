@@ -17,17 +17,15 @@ struct TokoSettings {
   const std::string& get(const std::string& key) const;
 };
 
-// Every setting with its default and a line of help, for toko --help and the
-// file written on the first run.
+// Every setting with its default and a line of help, for toko --help.
 std::string tokoSettingsHelp();
-std::string tokoDefaultSettingsFile();
 
 // Reads the file's text. A line that is no setting, an unknown key or a
 // wrong value gives "toko.conf line N: ..." in *error.
 std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::string* error);
 
-// Loads DIR/toko.conf, writing it with the commented defaults first when it
-// is not there (a new name, then renamed into place).
-std::optional<TokoSettings> loadTokoSettings(const std::string& dir, bool* written, std::string* error);
+// Reads DIR/toko.conf; without one every setting is at its default. Never
+// writes: toko changes no setting.
+std::optional<TokoSettings> loadTokoSettings(const std::string& dir, std::string* error);
 
 }  // namespace pos

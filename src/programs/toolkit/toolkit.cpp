@@ -145,6 +145,16 @@ int main(int argc, char** argv) try {
       }
     }
   }
+  // In a terminal the routines draw with cursor addressing; a dumb one would
+  // get escape sequences it shows as text. Refused before any file is touched.
+  const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (tty && !pos::terminalCanAddress()) {
+    std::fputs("toolkit: the routines' 25x80 screen needs a terminal with cursor addressing; "
+               "TERM is not set or is \"dumb\" (set TERM, e.g. TERM=xterm, or run without a "
+               "terminal). Nothing was touched.\n",
+               stderr);
+    return 1;
+  }
   // Output names are the caller's, read from where the command was started.
   opts.printer = startFolderPath(opts.printer);
   // The file first, so a refusal leaves the terminal untouched.
@@ -161,7 +171,6 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "toolkit: cannot run in %s: %s\n", opts.shop.c_str(), std::strerror(errno));
     return 2;
   }
-  const bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   auto rt = pos::makeAppRuntime(tty ? pos::AppMode::Terminal : pos::AppMode::Headless);
   pos::Context& ctx = rt->ctx;
   ctx.vars.declarePublic("NO_LYR", 0);
