@@ -15,6 +15,7 @@
 #include "shop/demo_shop.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
+#include "platform/os/shown_name.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/expr/expression.h"
@@ -369,7 +370,7 @@ class Tool {
     return keyDoesNotFit(ntx, keyExpression(hdr, path), hdr);
   }
   static int saidOther(const std::string& what) {
-    std::fprintf(stderr, "dbftool: %s\n", what.c_str());
+    std::fprintf(stderr, "dbftool: %s\n", shownMessage(what).c_str());
     return 1;
   }
 
@@ -471,8 +472,8 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
   const size_t shown = std::min<size_t>(faults.size(), 50);
   for (size_t i = 0; i < shown; ++i) std::printf("%s\n", faults[i].c_str());
   if (faults.size() > shown) std::printf("... and %zu more faults\n", faults.size() - shown);
-  std::fprintf(stderr, "dbftool: %s is damaged (%zu faults); %s\n", indexPath(ntx).c_str(),
-               faults.size(), rebuildHint(table, ntx, *file).c_str());
+  std::fprintf(stderr, "dbftool: %s is damaged (%zu faults); %s\n", shownName(indexPath(ntx)).c_str(),
+               faults.size(), shownMessage(rebuildHint(table, ntx, *file)).c_str());
   return 1;
 }
 
@@ -510,7 +511,7 @@ LockWaitNotice waitNotice(const Request& rq) {
     if (seconds >= 10 && *told != path) {
       *told = path;
       std::fprintf(stderr, "dbftool: waiting for %s: another program holds its lock (10 s so far)\n",
-                   std::filesystem::path(path).filename().c_str());
+                   shownName(std::filesystem::path(path).filename().string()).c_str());
     }
     return true;
   };
@@ -531,12 +532,12 @@ int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables
     });
   };
   for (const auto& ix : todo) {
-    if (progress) std::fprintf(stderr, "rebuilding %s (%zu of %zu)\n", ix.file.c_str(), done + 1, todo.size());
+    if (progress) std::fprintf(stderr, "rebuilding %s (%zu of %zu)\n", shownName(ix.file).c_str(), done + 1, todo.size());
     // A sound index of a table that cannot be read is left alone.
     if (std::any_of(exam.unreadableTables.begin(), exam.unreadableTables.end(),
                     [&](const std::string& t) { return upperAscii(t) == upperAscii(ix.table); })) {
-      std::fprintf(stderr, "dbftool: %s not rebuilt: its table %s.dbf cannot be read\n", ix.file.c_str(),
-                   ix.table.c_str());
+      std::fprintf(stderr, "dbftool: %s not rebuilt: its table %s.dbf cannot be read\n", shownName(ix.file).c_str(),
+                   shownName(ix.table).c_str());
       ++left;
       continue;
     }
@@ -545,7 +546,7 @@ int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables
       ++done;
       noteKeys(realFileSystem(), dir, std::vector<KeptIndex>{{stripExt(ix.file, ".ntx"), ix.table, ix.expression, ix.unique}});
     } catch (const RtError& e) {
-      std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
+      std::fprintf(stderr, "dbftool: %s\n", shownMessage(e.description).c_str());
       if (e.description.find("held exclusively") != std::string::npos) ++refused;
       else ++failed;
       ++left;
@@ -554,7 +555,7 @@ int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables
   size_t unreadable = 0;
   for (const auto& t : exam.unreadableTables)
     if (inScope(t)) {
-      std::fprintf(stderr, "dbftool: %s.dbf cannot be read; its indexes wait for it to be mended\n", t.c_str());
+      std::fprintf(stderr, "dbftool: %s.dbf cannot be read; its indexes wait for it to be mended\n", shownName(t).c_str());
       ++unreadable;
     }
   // Sound afterwards is what counts: every index and table in scope.
@@ -842,18 +843,18 @@ int runDbftool(const std::vector<std::string>& a) {
     Tool t(cmd);
     return c->run(t, rq);
   } catch (const Usage& u) {
-    std::fprintf(stderr, "dbftool: %s (try dbftool %s--help)\n", u.what(),
+    std::fprintf(stderr, "dbftool: %s (try dbftool %s--help)\n", shownMessage(u.what()).c_str(),
                  findCommand(a[0]) ? (a[0] + " ").c_str() : "");
     return 2;
   } catch (const RtError& e) {
-    std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
+    std::fprintf(stderr, "dbftool: %s\n", shownMessage(e.description).c_str());
     // A damaged file is a failed check, like the faults check lists.
     return e.damagedFile ? 1 : 2;
   } catch (const std::filesystem::filesystem_error& e) {
-    std::fprintf(stderr, "dbftool: %s: %s\n", e.path1().c_str(), e.code().message().c_str());
+    std::fprintf(stderr, "dbftool: %s: %s\n", shownName(e.path1().string()).c_str(), e.code().message().c_str());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "dbftool: %s\n", e.what());
+    std::fprintf(stderr, "dbftool: %s\n", shownMessage(e.what()).c_str());
     return 2;
   }
 }
