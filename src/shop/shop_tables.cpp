@@ -32,7 +32,8 @@ std::vector<std::string> indexesOf(Workspace& ws, const ShopTable& t, const Shop
 
 }  // namespace
 
-std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& layout) {
+std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& layout,
+                           std::vector<std::string>* absent) {
   Workspace& ws = *ctx.tables;
   std::string areas;
   // The folder's index headers are read once for all the tables.
@@ -41,6 +42,10 @@ std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& l
   for (const ShopTable& t : layout.tables) {
     if (t.alias.empty()) continue;
     ws.select(++n);
+    if (absent && !ws.fs().resolve(t.file + ".dbf")) {
+      absent->push_back(t.file + ".dbf");
+      continue;
+    }
     // The alias is the file's base name, which the lookups match in any case.
     if (!NET_USE(ctx, t.file, false, 5)) {
       error = "cannot open " + std::string(t.file) + " in area " + std::to_string(n);

@@ -4,6 +4,7 @@
 // the order of the shop's layout, with the index on its code controlling and
 // every other index of the folder that belongs to it (fittingIndexes()).
 #include <string>
+#include <vector>
 
 #include "platform/runtime/context.h"
 #include "shop/shop_layout.h"
@@ -12,8 +13,11 @@ namespace pos {
 
 // Tables are looked up in the current folder. Returns one line per area
 // ("1 Mastpos MASTPOS1 MASTPOS2 MASTPOS4"); an error text in `error` (and
-// the areas opened so far left open) when a table cannot be opened.
+// the areas opened so far left open) when a table cannot be opened. With
+// `absent`, a table the folder does not hold leaves its area empty and is
+// named there ("indistk.dbf") instead.
 std::string openShopTables(Context& ctx, std::string& error,
-                           const ShopLayout& layout = shopLayout());
+                           const ShopLayout& layout = shopLayout(),
+                           std::vector<std::string>* absent = nullptr);
 
 }  // namespace pos

@@ -2,6 +2,7 @@
 // The shop's console: its main screen, the menu and what each entry does,
 // on a runtime whose tables are those of the shop folder (the current one).
 #include <string>
+#include <vector>
 
 #include "programs/toko/toko_settings.h"
 #include "posconsole.h"
@@ -23,6 +24,19 @@ void tokoTableCare(Context& ctx);
 
 // Opens the shop's tables again after an entry that closed them.
 void reopenTokoTables(Context& ctx);
+
+// What keeps the current folder from being a shop ("MASTPOS.dbf ... is not
+// there"), or "".
+std::string tokoShopMissing();
+// True when the folder holds every table of `files` (base names); else the
+// message box names the first one missing and the answer is false.
+bool tokoTablesThere(Context& ctx, const std::vector<std::string>& files);
+// The tables a routine the console calls by name needs (none: {}).
+std::vector<std::string> tokoTablesOf(const std::string& routine);
+
+// A print that failed (the printer refused or could not be written) is told
+// in the message box; the console goes on. Other errors pass.
+bool tokoPrintFailed(Context& ctx, const RtError& e);
 
 // A routine by name; its errors go through the error handling, which has
 // told the user, and give NIL.
