@@ -91,7 +91,9 @@ void tokoItemLookup(Context& ctx) {
     drawTokoPanel(scr, 4, 8, 19, 72, 30, " Lihat Barang ");
     scr.say(6, 11, "Kode / Barcode :");
     scr.say(18, 11, "Esc kembali");
-    ctx.vars.declarePrivate("KODE", Value(std::string(13, ' ')));
+    // Wider than a barcode: a full field would end the entry by itself and
+    // the scanner's Enter would then leave the item's card at once.
+    ctx.vars.declarePrivate("KODE", Value(std::string(20, ' ')));
     FormInput form(ctx);
     form.field("KODE", 6, 28, "@!");
     if (form.read() == key::Esc) break;
