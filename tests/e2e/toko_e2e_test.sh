@@ -142,7 +142,15 @@ done
 step="table care"
 keys P
 wait_has "GROUP.ntx: "
-keys G  # the prompt of GROUP.ntx
+# The prompts go by name whatever the case: G takes glacc.ntx (sound, rebuilt
+# all the same), and the next prompt is GROUP.ntx.
+keys G
+wait_has "End Of Indexing"
+keys Enter
+end=$((SECONDS + E2E_DEADLINE))
+while screen_text | grep -qF "End Of Indexing"; do ((SECONDS < end)) || fail "the rebuild's message stays"; sleep 0.05; done
+wait_has "GROUP.ntx: "
+keys Down Enter
 wait_has "End Of Indexing"
 keys Enter
 wait_has "semua baik"
