@@ -43,11 +43,13 @@ struct Entry {
 template <const char* Name>
 void routine(Context& ctx, const TokoSettings&) {
   if (!tokoTablesThere(ctx, tokoTablesOf(Name))) return;
-  try {
-    ctx.routines->call(ctx, Name, {});
-  } catch (const RtError& e) {
-    if (!tokoPrintFailed(ctx, e)) callRoutine(ctx, Name);
-  }
+  guarded(*ctx.errors, [&] {
+    try {
+      ctx.routines->call(ctx, Name, {});
+    } catch (const RtError& e) {
+      if (!tokoPrintFailed(ctx, e)) throw;
+    }
+  }, [] {});
 }
 constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
                kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
