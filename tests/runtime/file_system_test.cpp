@@ -119,6 +119,13 @@ TEST(FileSystemTest, OpensOnlyOrdinaryFilesAndNeverBlocksOnAFifo) {
     ASSERT_TRUE(child.finished()) << c.path << ": the open blocks";
     EXPECT_EQ(child.wait(), 0) << c.path;
   }
+  test::ForkedChild copy([&](const test::ForkedChild::Channel&) {
+    return realFileSystem().copyToNew(fifo, d.path + "/copy.ntx") ? 1 : 0;
+  });
+  for (int i = 0; i < 1000 && !copy.finished(); ++i) usleep(10000);
+  ASSERT_TRUE(copy.finished()) << "the copy of a FIFO blocks";
+  EXPECT_EQ(copy.wait(), 0) << "a FIFO is no file to copy";
+  EXPECT_FALSE(fsys::exists(d.path + "/copy.ntx"));
   std::string why;
   EXPECT_EQ(realFileSystem().openOrCreate(fifo, &why), nullptr);
   EXPECT_EQ(why, "is a FIFO, not a file");

@@ -225,11 +225,16 @@ class PosixFileSystem : public FileSystem {
     // link is not written through.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return false;
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    // Only an ordinary file is copied: a FIFO at the name would hold the
+    // open, and a device would never end.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (in >= 0) ::close(in);
       ::close(dir);
       return false;
     }
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     // A name of its own, made new: nothing planted under it is written through.
     static unsigned serial = 0;
     const std::string part = name + "." + std::to_string(::getpid()) + "-" +
