@@ -32,6 +32,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/os/output_guard.h"
+#include "platform/os/shown_name.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/routines.h"

@@ -63,6 +63,8 @@ class Keyboard {
   int lastKey() const { return lastKey_; }
   void clear();
   void put(int key) { buffer_.push_back(key); }
+  // A key read and not used, given back to be read first again.
+  void putBack(int key) { buffer_.push_front(key); }
   void put(const std::string& text);
   bool hasPending() const { return !buffer_.empty(); }
 

@@ -30,6 +30,7 @@
 // holds it. The bytes go out in pieces as they are made, and a quit signal
 // (interrupt.h) is acted on between writes and ends an open or a write that
 // blocks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,20 @@ class PrinterChannel {
   bool isOpen() const { return fd_ >= 0; }
   // The path opened (after the port mapping), "" when closed.
   const std::string& path() const { return path_; }
+
+  // Whether the last open reached an ordinary file (not a device or a FIFO),
+  // as long as no other open came after it.
+  bool openedOrdinaryFile() const { return ordinaryFile_; }
+  // Keeps a copy of the bytes written from now on, up to `limit` bytes (0:
+  // none), so that a preview is drawn from what was sent and the printer is
+  // never read back. Each open starts the copy anew.
+  void keepWritten(size_t limit) {
+    keepLimit_ = limit;
+    kept_.clear();
+  }
+  const std::string& written() const { return kept_; }
+  // More was written than the copy holds.
+  bool writtenCut() const { return keptCut_; }
 
   // An RtError when the channel is closed or the write fails.
   void write(std::string_view bytes);
@@ -71,6 +86,10 @@ class PrinterChannel {
 
   int fd_ = -1;
   std::string name_, path_;
+  bool ordinaryFile_ = false;
+  size_t keepLimit_ = 0;
+  std::string kept_;
+  bool keptCut_ = false;
   int row_ = 0, col_ = 0;
   bool printerOutput_ = false, deviceToPrinter_ = false;
   // Where the counters are inside an ESC/P sequence.

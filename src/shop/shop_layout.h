@@ -35,4 +35,7 @@ struct ShopLayout {
 
 const ShopLayout& shopLayout();
 
+// The shop console's settings, in the shop folder: no output replaces it.
+inline constexpr const char* kShopSettingsFile = "toko.conf";
+
 }  // namespace pos

@@ -10,7 +10,8 @@
 
 namespace pos {
 
-std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& layout);
+std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& layout,
+                          std::vector<std::string>* absent);
 
 namespace {
 
@@ -48,7 +49,7 @@ Status openShop(Context& ctx) {
   std::string why;
   Status s;
   try {
-    openShopAreas(ctx, why, shopLayout());
+    openShopAreas(ctx, why, shopLayout(), nullptr);
     if (!why.empty()) s = Status::failure(ErrorKind::TableInUse, why);
   } catch (const RtError& e) {
     s = Status::of(e);
@@ -70,10 +71,11 @@ std::vector<std::string> shopIndexesOf(Workspace& ws, std::string_view table, co
   return names;
 }
 
-std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& layout) {
+std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& layout,
+                           std::vector<std::string>* absent) {
   std::string areas;
   try {
-    areas = openShopAreas(ctx, error, layout);
+    areas = openShopAreas(ctx, error, layout, absent);
   } catch (const RtError& e) {
     // Handed back as promised: the handler has had its say.
     error = e.subject.empty() || e.description.find(e.subject) != std::string::npos
@@ -83,7 +85,8 @@ std::string openShopTables(Context& ctx, std::string& error, const ShopLayout& l
   return areas;
 }
 
-std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& layout) {
+std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& layout,
+                          std::vector<std::string>* absent) {
   Workspace& ws = *ctx.tables;
   std::string areas;
   // The folder's index headers are read once for all the tables.
@@ -92,6 +95,10 @@ std::string openShopAreas(Context& ctx, std::string& error, const ShopLayout& la
   for (const ShopTable& t : layout.tables) {
     if (t.alias.empty()) continue;
     ws.select(++n);
+    if (absent && !ws.fs().resolve(t.file + ".dbf")) {
+      absent->push_back(t.file + ".dbf");
+      continue;
+    }
     // The alias is the file's base name, which the lookups match in any case.
     if (!NET_USE(ctx, t.file, false, 5)) {
       error = "cannot open " + std::string(t.file) + " in area " + std::to_string(n);

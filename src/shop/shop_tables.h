@@ -14,9 +14,12 @@ namespace pos {
 
 // Tables are looked up in the current folder. Returns one line per area
 // ("1 Mastpos MASTPOS1 MASTPOS2 MASTPOS4"); an error text in `error` (and
-// the areas opened so far left open) when a table cannot be opened.
+// the areas opened so far left open) when a table cannot be opened. With
+// `absent`, a table the folder does not hold leaves its area empty and is
+// named there ("indistk.dbf") instead.
 std::string openShopTables(Context& ctx, std::string& error,
-                           const ShopLayout& layout = shopLayout());
+                           const ShopLayout& layout = shopLayout(),
+                           std::vector<std::string>* absent = nullptr);
 
 // Every index of folder `dir` that belongs to `table` (base name), which is
 // open in the current area: its code index first when the layout names

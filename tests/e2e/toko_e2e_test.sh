@@ -140,9 +140,22 @@ done
 step="table care"
 keys P
 wait_has "GROUP.ntx: "
-keys G  # the prompt of GROUP.ntx
+# G takes the first prompt beginning with G or g: GROUP.ntx, or glacc.ntx
+# (sound, rebuilt all the same) where the list puts it first; then the next
+# prompt is GROUP.ntx.
+keys G
 wait_has "End Of Indexing"
 keys Enter
+end=$((SECONDS + E2E_DEADLINE))
+while screen_text | grep -qF "End Of Indexing"; do ((SECONDS < end)) || fail "the rebuild's message stays"; sleep 0.05; done
+until screen_text | grep -qF -e "semua baik" -e "GROUP.ntx: "; do
+  ((SECONDS < end)) || fail "the table care did not come back"; sleep 0.05
+done
+if ! screen_text | grep -qF "semua baik"; then
+  keys Down Enter
+  wait_has "End Of Indexing"
+  keys Enter
+fi
 wait_has "semua baik"
 press Escape
 "$dbftool" doctor "$work/shop" >"$work/doctor.out" || fail "not sound after the rebuild: $(head -3 "$work/doctor.out")"

@@ -62,6 +62,30 @@ TEST_F(PrinterTest, AFileIsReplacedAndBytesGoOutExactly) {
   EXPECT_EQ(out(), "x");
 }
 
+// A preview is drawn from the bytes sent: the channel keeps them as far as
+// asked, and tells an ordinary file from a device or a FIFO.
+TEST_F(PrinterTest, KeepsTheBytesWrittenAndTellsAnOrdinaryFile) {
+  printer.keepWritten(5);
+  printer.open("out.prn");
+  EXPECT_TRUE(printer.openedOrdinaryFile());
+  printer.write("abc");
+  printer.write("defg");
+  printer.close();
+  EXPECT_EQ(printer.written(), "abcde");
+  EXPECT_TRUE(printer.writtenCut());
+  EXPECT_TRUE(printer.openedOrdinaryFile()) << "still known once closed";
+  printer.open("/dev/null");
+  EXPECT_FALSE(printer.openedOrdinaryFile());
+  EXPECT_EQ(printer.written(), "") << "each open starts anew";
+  printer.write("xy");
+  EXPECT_EQ(printer.written(), "xy");
+  EXPECT_FALSE(printer.writtenCut());
+  printer.keepWritten(0);
+  printer.write("z");
+  EXPECT_EQ(printer.written(), "");
+  printer.close();
+}
+
 TEST_F(PrinterTest, CountersFollowTheBytes) {
   const std::string graphics =
       "\x1BL\x15" + std::string(1, '\0') + std::string(19, '\xFF') + std::string(2, '\0');

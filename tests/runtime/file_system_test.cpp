@@ -1,6 +1,7 @@
 #include "platform/os/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,47 @@ TEST(FileSystemTest, ConflictsWithPlainPosixLocksOfOtherPrograms) {
   child.go();
   EXPECT_EQ(child.wait(), 0);
   EXPECT_TRUE(f->tryLock(locks::recordOffset(7), 1, LockKind::Exclusive));
+}
+
+// A FIFO, a device or a folder where a table or an index is looked for is
+// refused at once: an open that waited for a writer would hang the program.
+TEST(FileSystemTest, OpensOnlyOrdinaryFilesAndNeverBlocksOnAFifo) {
+  TempDir d;
+  const std::string fifo = d.path + "/zz.ntx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    OpenAccess access;
+    const char* why;
+  } cases[] = {{fifo, OpenAccess::Read, "is a FIFO, not a file"},
+               {fifo, OpenAccess::ReadWrite, "is a FIFO, not a file"},
+               {"/dev/null", OpenAccess::Read, "not a regular file"},
+               {d.path, OpenAccess::Read, "is a folder, not a file"}};
+  for (const auto& c : cases) {
+    // In a child, so that an open that blocks fails the test instead of hanging it.
+    test::ForkedChild child([&](const test::ForkedChild::Channel&) {
+      std::string why;
+      return realFileSystem().open(c.path, c.access, &why) == nullptr && why == c.why ? 0 : 1;
+    });
+    for (int i = 0; i < 1000 && !child.finished(); ++i) usleep(10000);
+    ASSERT_TRUE(child.finished()) << c.path << ": the open blocks";
+    EXPECT_EQ(child.wait(), 0) << c.path;
+  }
+  test::ForkedChild copy([&](const test::ForkedChild::Channel&) {
+    return realFileSystem().copyToNew(fifo, d.path + "/copy.ntx") ? 1 : 0;
+  });
+  for (int i = 0; i < 1000 && !copy.finished(); ++i) usleep(10000);
+  ASSERT_TRUE(copy.finished()) << "the copy of a FIFO blocks";
+  EXPECT_EQ(copy.wait(), 0) << "a FIFO is no file to copy";
+  EXPECT_FALSE(fsys::exists(d.path + "/copy.ntx"));
+  std::string why;
+  EXPECT_EQ(realFileSystem().openOrCreate(fifo, &why), nullptr);
+  EXPECT_EQ(why, "is a FIFO, not a file");
+  auto file = realFileSystem().open(d.touch("MASTPOS.dbf"), OpenAccess::Read);
+  ASSERT_NE(file, nullptr);
+  char b = 0;
+  EXPECT_EQ(file->readAt(0, &b, 1), 1u);
+  EXPECT_EQ(b, 'x');
 }
 
 TEST(LockLayoutTest, OffsetsAreThoseEveryProgramOfTheSuiteUses) {

@@ -35,6 +35,20 @@ TEST_F(KeyboardTest, KeysPutInComeFirstInOrder) {
   EXPECT_EQ(keys.wait(), 'b');
 }
 
+// A key read and not used goes back before the keys still to come, typed
+// ahead or put in.
+TEST_F(KeyboardTest, AKeyPutBackIsReadFirstAgain) {
+  script.type("23");
+  keys.put('9');
+  const int first = keys.wait();
+  keys.putBack(first);
+  EXPECT_EQ(keys.wait(), '9');
+  EXPECT_EQ(keys.wait(), '2');
+  const int third = keys.wait();
+  keys.putBack(third);
+  EXPECT_EQ(keys.wait(), '3');
+}
+
 TEST_F(KeyboardTest, ClearDropsBufferedAndPendingKeys) {
   keys.put("ab");
   script.type('c');

@@ -184,5 +184,29 @@ TEST_F(OutputGuardFiles, NewFilesDevicesAndFifosAreWritten) {
   EXPECT_EQ(output("folder").substr(0, 7), "failed:");
 }
 
+// A program's settings file is refused like a table: by its name in any
+// letter case and in any folder, and under another name of the same file.
+TEST_F(OutputGuardFiles, RefusesAGuardedSettingsFileByNameAndByIdentity) {
+  write("shop.conf", "IDLE=5\n");
+  ASSERT_EQ(::link(at("shop.conf").c_str(), at("other.prn").c_str()), 0);
+  write("plain.prn", "old");
+  refuseOutputOver("shop.conf", "the settings file of the test", dir);
+  struct Case {
+    const char* name;
+    const char* refusal;  // "" when written
+  } cases[] = {
+      {"shop.conf", "refused: it is the settings file of the test"},
+      {"SHOP.CONF", "refused: it is the settings file of the test"},
+      {"other.prn", "refused: it is the settings file of the test"},
+      {"plain.prn", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(output(c.name).substr(0, std::string(c.refusal).size()), c.refusal) << c.name;
+    EXPECT_EQ(replaceRefusal(at(c.name)).empty(), !*c.refusal) << c.name;
+  }
+  EXPECT_EQ(bytesOf(at("shop.conf")), "IDLE=5\n");
+  EXPECT_EQ(bytesOf(at("plain.prn")), "new");
+}
+
 }  // namespace
 }  // namespace pos

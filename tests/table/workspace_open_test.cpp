@@ -115,6 +115,24 @@ TEST(WorkspaceOpen, ModesAreEnforcedBetweenWorkAreas) {
   EXPECT_TRUE(ws.used());
 }
 
+// An index is found by its key, wherever the folder put it in the list: a
+// look-up that counted positions sought by names for a barcode.
+TEST(WorkspaceOpen, FindsTheOrderOfAnIndexByItsKey) {
+  TableEnv env;
+  test::writeDbf(env.at("ITEMS.dbf"), kItem, {{"00002", "SUSU"}, {"00001", "SABUN"}});
+  env.ws->use(env.at("ITEMS"));
+  env.ws->createIndex(env.at("BYNAME"), "M_NAMA");
+  env.ws->createIndex(env.at("BYCODE"), " m_urt ");
+  env.ws->addIndex(env.at("BYNAME"));
+  env.ws->addIndex(env.at("BYCODE"));
+  EXPECT_EQ(env.ws->orderOnKey("M_NAMA"), 1);
+  EXPECT_EQ(env.ws->orderOnKey("M_URT"), 2) << "blanks and letter case aside";
+  EXPECT_EQ(env.ws->orderOnKey("M_SKU"), 0);
+  env.ws->setOrder(env.ws->orderOnKey("M_URT"));
+  ASSERT_TRUE(env.ws->seek(Value(std::string("00001"))));
+  EXPECT_EQ(env.ws->field("M_NAMA").str(), "SABUN     ");
+}
+
 TEST(WorkspaceSelect, ByNumberDigitsAliasAndLowestFree) {
   TableEnv env;
   test::writeDbf(env.at("MASTPOS.dbf"), kItem, {});

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/os/open_files.h"
 #include "platform/runtime/interrupt.h"
@@ -33,6 +34,41 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
     if (c != suffix[i]) return false;
   }
   return true;
+}
+
+struct GuardedFile {
+  std::string lowerName;
+  std::string what;  // "the settings file of toko"
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;  // the file was there when it was named
+};
+
+std::vector<GuardedFile>& guardedFiles() {
+  static std::vector<GuardedFile> files;
+  return files;
+}
+
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+std::string_view lastName(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Why `path` (and the file st describes, when given) is a guarded file: "".
+std::string guardedRefusal(const std::string& path, const struct stat* st) {
+  const std::string name = lowerAscii(lastName(path));
+  for (const GuardedFile& g : guardedFiles()) {
+    if (name == g.lowerName || (st && g.known && st->st_dev == g.device && st->st_ino == g.inode))
+      return "it is " + g.what + "; output never replaces it";
+  }
+  return {};
 }
 
 const char* kindText(StoredKind k) { return k == StoredKind::Table ? "a table" : "an index"; }
@@ -103,6 +139,7 @@ OutputFile openOutputFile(const std::string& path) {
   };
   if (const StoredKind k = storedKindOfName(path); k != StoredKind::Other)
     return refuse(std::string("it is named as ") + kindText(k) + " is; output never replaces one");
+  if (std::string why = guardedRefusal(path, nullptr); !why.empty()) return refuse(std::move(why));
   // A new file is made where the name is free, never through a link.
   fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd >= 0) {
@@ -129,6 +166,7 @@ OutputFile openOutputFile(const std::string& path) {
   }
   if (viaLink)
     return refuse("it is a symbolic link to a file; output is never written through one");
+  if (std::string why = guardedRefusal(path, &st); !why.empty()) return refuse(std::move(why));
   if (isOpenFile({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
     return refuse("this program has it open; output never replaces an open file");
   unsigned char head[kHeadBytes] = {};
@@ -145,14 +183,27 @@ OutputFile openOutputFile(const std::string& path) {
 std::string replaceRefusal(const std::string& path) {
   if (const StoredKind k = storedKindOfName(path); k != StoredKind::Other)
     return std::string("it is named as ") + kindText(k) + " is; output never replaces one";
+  if (std::string why = guardedRefusal(path, nullptr); !why.empty()) return why;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (std::string why = guardedRefusal(path, &st); !why.empty()) return why;
   unsigned char head[kHeadBytes] = {};
   size_t n = 0;
   if (!readHead(path, st, head, n)) return "it cannot be read to make sure it is no table or index";
   if (const StoredKind k = storedKindOf(head, n); k != StoredKind::Other)
     return std::string("it begins as ") + kindText(k) + " does; output never replaces one";
   return {};
+}
+
+void refuseOutputOver(const std::string& fileName, const std::string& what, const std::string& folder) {
+  GuardedFile g{lowerAscii(lastName(fileName)), what};
+  struct stat st {};
+  if (::stat((folder + "/" + fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    g.device = st.st_dev;
+    g.inode = st.st_ino;
+    g.known = true;
+  }
+  guardedFiles().push_back(std::move(g));
 }
 
 }  // namespace pos

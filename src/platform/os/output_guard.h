@@ -37,4 +37,10 @@ OutputFile openOutputFile(const std::string& path);
 // link at the name is replaced itself, never what it points at.
 std::string replaceRefusal(const std::string& path);
 
+// A file output must not replace although it is neither table nor index (a
+// program's settings file): refused wherever its name stands in a path, in
+// any letter case, and under any other name of the same file in `folder`.
+void refuseOutputOver(const std::string& fileName, const std::string& what,
+                      const std::string& folder = ".");
+
 }  // namespace pos

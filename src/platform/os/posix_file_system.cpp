@@ -196,15 +196,18 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> open(const std::string& path, OpenAccess access,
                              std::string* why) override {
-    int flags = (access == OpenAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // A FIFO or a device at a table's name must not hold the open until a
+    // writer comes: it is opened without blocking and then refused.
+    int flags = (access == OpenAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     return checked(::open(path.c_str(), flags), path, why);
   }
 
   std::unique_ptr<File> openOrCreate(const std::string& path, std::string* why) override {
     // A link planted at the name would make a new index or table land on
     // whatever it points at.
-    return checked(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666), path,
-                   why);
+    return checked(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          0666),
+                   path, why);
   }
 
   bool exists(const std::string& path) override { return existsExact(path); }
@@ -222,11 +225,16 @@ class PosixFileSystem : public FileSystem {
     // link is not written through.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return false;
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    // Only an ordinary file is copied: a FIFO at the name would hold the
+    // open, and a device would never end.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (in >= 0) ::close(in);
       ::close(dir);
       return false;
     }
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     // A name of its own, made new: nothing planted under it is written through.
     static unsigned serial = 0;
     const std::string part = name + "." + std::to_string(::getpid()) + "-" +
@@ -314,9 +322,14 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      if (why) *why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "not a regular file";
+      if (why)
+        *why = S_ISDIR(st.st_mode)    ? "is a folder, not a file"
+               : S_ISFIFO(st.st_mode) ? "is a FIFO, not a file"
+                                      : "not a regular file";
       return nullptr;
     }
+    // Reads of a regular file wait for the disk as before.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<PosixFile>(fd, path,
                                        FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)});
   }

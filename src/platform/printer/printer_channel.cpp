@@ -1,6 +1,7 @@
 #include "platform/printer/printer_channel.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -51,12 +52,17 @@ void PrinterChannel::open(std::string_view name) {
   // A quit signal while the open blocks (a FIFO without a reader) ends
   // the wait as it ends other waits.
   workStarts();
+  ordinaryFile_ = false;
   OutputFile out = openOutputFile(path);
   if (out.fd < 0) {
     throw RtError("Cannot open the printer \"" + std::string(name) + "\": " + out.why,
                   "open printer", std::string(name), !out.refused);
   }
   fd_ = out.fd;
+  struct stat st {};
+  ordinaryFile_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  kept_.clear();
+  keptCut_ = false;
   name_ = std::string(name);
   path_ = std::move(path);
 }
@@ -90,6 +96,11 @@ void PrinterChannel::write(std::string_view bytes) {
     }
   }
   for (unsigned char b : bytes) advance(b);
+  if (keepLimit_ > 0) {
+    const size_t room = keepLimit_ - kept_.size();
+    kept_.append(bytes.substr(0, room));
+    keptCut_ = keptCut_ || bytes.size() > room;
+  }
   workTick();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/runtime/error.h"
 
+#include "platform/os/shown_name.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +82,7 @@ void quitWithError(const RtError& e, const std::vector<std::string>& callChain) 
   } catch (...) {
   }
   if (!own.empty()) {
+    own = shownMessage(own);
     if (own.back() != '\n') own += '\n';
     std::fwrite(own.data(), 1, own.size(), stderr);
     std::fflush(stderr);
@@ -89,7 +92,7 @@ void quitWithError(const RtError& e, const std::vector<std::string>& callChain) 
   if (!e.operation.empty()) msg += "\nOperation: " + e.operation;
   if (!e.subject.empty()) msg += "\nFile or alias: " + e.subject;
   for (const auto& r : e.callChain.empty() ? callChain : e.callChain) msg += "\nCalled from " + r;
-  msg += "\n";
+  msg = shownMessage(msg) + "\n";
   std::fwrite(msg.data(), 1, msg.size(), stderr);
   std::fflush(stderr);
   std::_Exit(1);

@@ -183,6 +183,18 @@ void Workspace::setOrder(int n) {
 
 int Workspace::order() const { return cur().order(); }
 
+int Workspace::orderOnKey(std::string_view expression) const {
+  const auto bare = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  WorkArea& a = cur();
+  for (size_t i = 0; i < a.indexCount(); ++i)
+    if (equalsNoCase(bare(a.index(i).ntx().expression()), bare(expression))) return int(i) + 1;
+  return 0;
+}
+
 void Workspace::createIndex(std::string_view name, std::string_view expr, bool replaceOtherKey) {
   guarded(errors_, defaultable([&] { cur().createIndex(name, expr, replaceOtherKey); }), nothing);
 }

@@ -73,6 +73,9 @@ class Workspace {
   void addIndex(std::string_view name);  // ".ntx" added; first added controls
   void setOrder(int n);                  // 0 = record order
   int order() const;
+  // The order of the first index on `expression` (blanks around it and
+  // letter case aside), 0 when none of the area's is.
+  int orderOnKey(std::string_view expression) const;
   // Builds index `name` on `expr` from all records (also on a shared table),
   // replacing any file of that name in any letter case, in place. Does not
   // change the area's index list.

@@ -9,6 +9,7 @@
 #include "programs/dbftool/dbftool_commands.h"
 #include "suite/standard_output.h"
 #include "suite/version.h"
+#include "platform/os/shown_name.h"
 #include "platform/runtime/interrupt.h"
 
 int main(int argc, char** argv) try {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) try {
     }
     const std::string help = pos::dbftoolCommandHelp(a[1]);
     if (help.empty()) {
-      std::fprintf(stderr, "dbftool: unknown command \"%s\" (try dbftool --help)\n", a[1].c_str());
+      std::fprintf(stderr, "dbftool: unknown command \"%s\" (try dbftool --help)\n", pos::shownName(a[1]).c_str());
       return 2;
     }
     std::fputs(help.c_str(), stdout);
@@ -45,7 +46,7 @@ int main(int argc, char** argv) try {
   return pos::runDbftool(a);
 } catch (const std::exception& e) {
   // Every failure the commands foresee has its message; this is the rest.
-  std::fprintf(stderr, "dbftool: %s\n", e.what());
+  std::fprintf(stderr, "dbftool: %s\n", pos::shownMessage(e.what()).c_str());
   return 1;
 } catch (...) {
   std::fputs("dbftool: unknown failure\n", stderr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/os/shown_name.h"
 #include "programs/dbftool/dbftool_request.h"
 #include "programs/dbftool/dbftool_tool.h"
 #include "suite/text_encoding.h"
@@ -228,18 +229,18 @@ int runDbftool(const std::vector<std::string>& a) {
     Tool t(cmd);
     return c->run(t, rq);
   } catch (const Usage& u) {
-    std::fprintf(stderr, "dbftool: %s (try dbftool %s--help)\n", u.what(),
+    std::fprintf(stderr, "dbftool: %s (try dbftool %s--help)\n", shownMessage(u.what()).c_str(),
                  findCommand(a[0]) ? (a[0] + " ").c_str() : "");
     return 2;
   } catch (const RtError& e) {
-    std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
+    std::fprintf(stderr, "dbftool: %s\n", shownMessage(e.description).c_str());
     // A damaged file is a failed check, like the faults check lists.
     return e.damagedFile ? 1 : 2;
   } catch (const std::filesystem::filesystem_error& e) {
-    std::fprintf(stderr, "dbftool: %s: %s\n", e.path1().c_str(), e.code().message().c_str());
+    std::fprintf(stderr, "dbftool: %s: %s\n", shownName(e.path1().string()).c_str(), e.code().message().c_str());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "dbftool: %s\n", e.what());
+    std::fprintf(stderr, "dbftool: %s\n", shownMessage(e.what()).c_str());
     return 2;
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/table/expr/expression.h"
 #include "platform/table/ntx/ntx_format.h"
 #include "platform/table/table_names.h"
+#include "platform/os/shown_name.h"
 #include "programs/dbftool/dbftool_tool.h"
 #include "shop/folder_care.h"
 #include "shop/index_keys.h"
@@ -73,8 +74,8 @@ int Tool::check(const std::string& table, const std::string& ntx, const Request&
   const size_t shown = std::min<size_t>(faults.size(), 50);
   for (size_t i = 0; i < shown; ++i) std::printf("%s\n", faults[i].c_str());
   if (faults.size() > shown) std::printf("... and %zu more faults\n", faults.size() - shown);
-  std::fprintf(stderr, "dbftool: %s is damaged (%zu faults); %s\n", indexPath(ntx).c_str(),
-               faults.size(), rebuildHint(table, ntx, *file).c_str());
+  std::fprintf(stderr, "dbftool: %s is damaged (%zu faults); %s\n", shownName(indexPath(ntx)).c_str(),
+               faults.size(), shownMessage(rebuildHint(table, ntx, *file)).c_str());
   return 1;
 }
 
@@ -114,7 +115,7 @@ LockWaitNotice waitNotice(const Request& rq) {
     if (seconds >= 10 && *told != path) {
       *told = path;
       std::fprintf(stderr, "dbftool: waiting for %s: another program holds its lock (10 s so far)\n",
-                   std::filesystem::path(path).filename().c_str());
+                   shownName(std::filesystem::path(path).filename().string()).c_str());
     }
     return true;
   };
@@ -137,12 +138,12 @@ int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables
     });
   };
   for (const auto& ix : todo) {
-    if (progress) std::fprintf(stderr, "rebuilding %s (%zu of %zu)\n", ix.file.c_str(), done + 1, todo.size());
+    if (progress) std::fprintf(stderr, "rebuilding %s (%zu of %zu)\n", shownName(ix.file).c_str(), done + 1, todo.size());
     // A sound index of a table that cannot be read is left alone.
     if (std::any_of(exam.unreadableTables.begin(), exam.unreadableTables.end(),
                     [&](const std::string& t) { return upperAscii(t) == upperAscii(ix.table); })) {
-      std::fprintf(stderr, "dbftool: %s not rebuilt: its table %s.dbf cannot be read\n", ix.file.c_str(),
-                   ix.table.c_str());
+      std::fprintf(stderr, "dbftool: %s not rebuilt: its table %s.dbf cannot be read\n", shownName(ix.file).c_str(),
+                   shownName(ix.table).c_str());
       ++left;
       continue;
     }
@@ -151,7 +152,7 @@ int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables
       ++done;
       noteKeys(realFileSystem(), dir, std::vector<KeptIndex>{{stripExt(ix.file, ".ntx"), ix.table, ix.expression, ix.unique}});
     } catch (const RtError& e) {
-      std::fprintf(stderr, "dbftool: %s\n", e.description.c_str());
+      std::fprintf(stderr, "dbftool: %s\n", shownMessage(e.description).c_str());
       if (e.description.find("held exclusively") != std::string::npos) ++refused;
       else ++failed;
       ++left;
@@ -160,7 +161,7 @@ int Tool::reindex(const std::string& dir, const std::vector<std::string>& tables
   size_t unreadable = 0;
   for (const auto& t : exam.unreadableTables)
     if (inScope(t)) {
-      std::fprintf(stderr, "dbftool: %s.dbf cannot be read; its indexes wait for it to be mended\n", t.c_str());
+      std::fprintf(stderr, "dbftool: %s.dbf cannot be read; its indexes wait for it to be mended\n", shownName(t).c_str());
       ++unreadable;
     }
   // Sound afterwards is what counts: every index and table in scope.

@@ -1,3 +1,4 @@
+#include "platform/os/shown_name.h"
 #include "programs/dbftool/dbftool_tool.h"
 
 #include <filesystem>
@@ -94,7 +95,7 @@ std::optional<std::string> Tool::otherTablesIndex(const std::string& ntx) {
 }
 
 int Tool::saidOther(const std::string& what) {
-  std::fprintf(stderr, "dbftool: %s\n", what.c_str());
+  std::fprintf(stderr, "dbftool: %s\n", shownMessage(what).c_str());
   return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "programs/kategori/kategori_options.h"
 #include "programs/kategori/kategori_wait_notice.h"
 #include "platform/os/file_system.h"
+#include "platform/os/shown_name.h"
 #include "platform/runtime/error.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 
 int inUse(const std::string& message, const std::string& file) {
-  std::fputs(pos::kategoriInUseLine(message, file).c_str(), stderr);
+  std::fputs(pos::shownMessage(pos::kategoriInUseLine(message, file)).c_str(), stderr);
   return 2;
 }
 
@@ -62,7 +63,7 @@ int dryRun() {
 
 // A run that stopped on an error answered Default: one line, status 1.
 int failed(const pos::RtError& e) {
-  std::fputs(pos::kategoriErrorLine(e, currentFolder(), true).c_str(), stderr);
+  std::fputs(pos::shownMessage(pos::kategoriErrorLine(e, currentFolder(), true)).c_str(), stderr);
   return 1;
 }
 
@@ -71,7 +72,7 @@ int unattended(double maxWait) {
   pos::KategoriOptions options{.unattended = true};
   options.maxWait = maxWait;
   options.onLongWait = [](const std::string& message) {
-    std::fprintf(stderr, "kategori: %s\n", message.c_str());
+    std::fprintf(stderr, "kategori: %s\n", pos::shownName(message).c_str());
   };
   auto result = pos::runKategori(rt->ctx, options);
   if (result.failure) return failed(*result.failure);
@@ -98,19 +99,19 @@ int main(int argc, char** argv) try {
       std::printf("kategori %s\n", pos::kVersion);
       return 0;
     case pos::KategoriMode::Invalid:
-      std::fprintf(stderr, "kategori: %s (try kategori --help)\n", args.error.c_str());
+      std::fprintf(stderr, "kategori: %s (try kategori --help)\n", pos::shownName(args.error).c_str());
       return 2;
     default:
       break;
   }
   if (!args.shop.empty() && chdir(args.shop.c_str()) != 0) {
-    std::fprintf(stderr, "kategori: --shop %s: cannot run there: %s\n", args.shop.c_str(),
+    std::fprintf(stderr, "kategori: --shop %s: cannot run there: %s\n", pos::shownName(args.shop).c_str(),
                  std::strerror(errno));
     return 1;
   }
   // Errors that end the run say in one line what is wrong and what to do.
   pos::setQuitMessage([folder = currentFolder(), writes = args.mode != pos::KategoriMode::DryRun](
-                          const pos::RtError& e) { return pos::kategoriErrorLine(e, folder, writes); });
+                          const pos::RtError& e) { return pos::shownMessage(pos::kategoriErrorLine(e, folder, writes)); });
   switch (args.mode) {
     case pos::KategoriMode::DryRun:
       return dryRun();

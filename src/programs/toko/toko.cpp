@@ -30,7 +30,7 @@ const char* kHelp =
     "or no file, is the default; toko reads the file and never writes it):\n";
 
 int usage(const std::string& why) {
-  std::fprintf(stderr, "toko: %s (try toko --help)\n", why.c_str());
+  std::fprintf(stderr, "toko: %s (try toko --help)\n", pos::shownName(why).c_str());
   return 2;
 }
 
@@ -56,13 +56,20 @@ int main(int argc, char** argv) try {
     return usage(a[i] == "--shop" ? "--shop needs a folder" : "unknown argument \"" + a[i] + "\"");
   }
   if (chdir(shop.c_str()) != 0) {
-    std::fprintf(stderr, "toko: cannot work in %s: %s\n", shop.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "toko: cannot work in %s: %s\n", pos::shownName(shop).c_str(), std::strerror(errno));
     return 2;
   }
+  // Before anything is written there: a folder that is no shop is left as it is.
+  if (const std::string missing = pos::tokoShopMissing(); !missing.empty()) {
+    std::fprintf(stderr, "toko: %s is no shop folder: %s\n", pos::shownName(shop).c_str(), missing.c_str());
+    return 1;
+  }
+  // Not even through a link or under another name, as the printer would.
+  pos::refuseOutputOver(pos::kShopSettingsFile, "the settings file of toko");
   std::string error;
   const auto settings = pos::loadTokoSettings(".", &error);
   if (!settings) {
-    std::fprintf(stderr, "toko: %s\n", error.c_str());
+    std::fprintf(stderr, "toko: %s\n", pos::shownName(error).c_str());
     return 2;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -87,7 +94,7 @@ int main(int argc, char** argv) try {
                                        [] { return std::string("the tables could not be opened"); });
   if (!why.empty()) {
     rt->shutdown();
-    std::fprintf(stderr, "toko: %s\n", why.c_str());
+    std::fprintf(stderr, "toko: %s\n", pos::shownName(why).c_str());
     return 1;
   }
   pos::runTokoMenu(ctx, *settings);
@@ -98,7 +105,7 @@ int main(int argc, char** argv) try {
 } catch (const std::exception& e) {
   // Every failure the console foresees goes through its error handling;
   // this is the rest, after the terminal is given back.
-  std::fprintf(stderr, "toko: %s\n", e.what());
+  std::fprintf(stderr, "toko: %s\n", pos::shownMessage(e.what()).c_str());
   return 1;
 } catch (...) {
   std::fputs("toko: unknown failure\n", stderr);

@@ -29,6 +29,19 @@ void tokoTableCare(Context& ctx);
 // Opens the shop's tables again after an entry that closed them.
 void reopenTokoTables(Context& ctx);
 
+// What keeps the current folder from being a shop ("MASTPOS.dbf ... is not
+// there"), or "".
+std::string tokoShopMissing();
+// True when the folder holds every table of `files` (base names); else the
+// message box names the first one missing and the answer is false.
+bool tokoTablesThere(Context& ctx, const std::vector<std::string>& files);
+// The tables a routine the console calls by name needs (none: {}).
+std::vector<std::string> tokoTablesOf(const std::string& routine);
+
+// A print that failed (the printer refused or could not be written) is told
+// in the message box; the console goes on. Other errors pass.
+bool tokoPrintFailed(Context& ctx, const RtError& e);
+
 // A routine by name; its errors go through the error handling, which has
 // told the user, and give NIL.
 Value callRoutine(Context& ctx, const char* routine, const Args& args = {});

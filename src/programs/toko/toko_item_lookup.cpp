@@ -1,5 +1,7 @@
 // The item look-up: an item code or a barcode in, the item's name, group,
 // size, price and shop stock out, through the suite's lookups.
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,18 +12,28 @@ namespace pos {
 
 namespace {
 
-// The item code of a code or a barcode (MASTPOS4 is on M_URT); "" when
-// neither is known.
-std::string itemCode(Context& ctx, const std::string& typed) {
+// The record of a code or a barcode (M_SKU, else M_URT), 0 when neither is
+// known. Indexes are chosen by their key: the folder decides their order.
+uint32_t itemRecord(Context& ctx, const std::string& typed) {
   Workspace& ws = *ctx.tables;
   ws.select("Mastpos");
-  if (ws.seek(Value(typed))) return trimmed(ws.field("M_SKU").str());
-  ws.addIndex("MASTPOS4");
-  ws.setOrder(2);
-  const bool found = ws.seek(Value(typed));
-  const std::string sku = found ? trimmed(ws.field("M_SKU").str()) : "";
-  ws.setOrder(1);
-  return sku;
+  const int before = ws.order();
+  uint32_t found = 0;
+  for (const char* key : {"M_SKU", "M_URT"}) {
+    int n = ws.orderOnKey(key);
+    if (n == 0 && std::string(key) == "M_URT" && ctx.fs->resolve("MASTPOS4.ntx")) {
+      ws.addIndex("MASTPOS4");
+      n = ws.orderOnKey(key);
+    }
+    if (n == 0) continue;
+    ws.setOrder(n);
+    // The seek cuts the text to the key's length: a barcode would find the
+    // item whose code is its first digits.
+    if (ws.seek(Value(typed)) && trimmed(ws.field(key).str()).starts_with(typed)) found = ws.recno();
+    if (found) break;
+  }
+  ws.setOrder(before);
+  return found;
 }
 
 std::string whole(const Value& v) {
@@ -49,6 +61,26 @@ void showItem(Context& ctx) {
   scr.say(16, 11, "PgUp/PgDn pindah   Del hapus   tombol lain: kode lain");
 }
 
+struct ShownItem {
+  uint32_t record = 0;
+  std::string sku;
+};
+
+// Puts Mastpos back on the item shown; when it is there no more (another
+// console removed it, or its record holds another item now), says so.
+bool backToShown(Context& ctx, const ShownItem& shown) {
+  Workspace& ws = *ctx.tables;
+  const bool there = guarded(*ctx.errors, [&] {
+    if (ws.areaOf("Mastpos") == 0) return false;
+    ws.select("Mastpos");
+    if (shown.record > ws.recCount()) return false;
+    ws.go(shown.record);
+    return !ws.eof() && trimmed(ws.field("M_SKU").str()) == shown.sku;
+  }, [] { return false; });
+  if (!there) callRoutine(ctx, "MESS", {Value("Barang " + shown.sku + " sudah tidak ada")});
+  return there;
+}
+
 }  // namespace
 
 void tokoItemLookup(Context& ctx) {
@@ -59,15 +91,17 @@ void tokoItemLookup(Context& ctx) {
     drawTokoPanel(scr, 4, 8, 19, 72, 30, " Lihat Barang ");
     scr.say(6, 11, "Kode / Barcode :");
     scr.say(18, 11, "Esc kembali");
-    ctx.vars.declarePrivate("KODE", Value(std::string(13, ' ')));
+    // Wider than a barcode: a full field would end the entry by itself and
+    // the scanner's Enter would then leave the item's card at once.
+    ctx.vars.declarePrivate("KODE", Value(std::string(20, ' ')));
     FormInput form(ctx);
     form.field("KODE", 6, 28, "@!");
     if (form.read() == key::Esc) break;
     const std::string typed = trimmed(ctx.vars.get("KODE").str());
     if (typed.empty()) continue;
-    const std::string sku = guarded(*ctx.errors, [&] { return itemCode(ctx, typed); },
-                                    [] { return std::string(); });
-    if (sku.empty()) {
+    const uint32_t record = guarded(*ctx.errors, [&] { return itemRecord(ctx, typed); },
+                                    [] { return uint32_t(0); });
+    if (record == 0) {
       scr.say(8, 11, "Barang " + typed + " tidak ada");
       scr.say(16, 11, "Tekan sembarang tombol...");
       ctx.keys->wait();
@@ -75,19 +109,33 @@ void tokoItemLookup(Context& ctx) {
     }
     Workspace& ws = *ctx.tables;
     ws.select("Mastpos");
-    ws.seek(Value(sku));
-    // The item on the screen is the current record of Mastpos: the keys step
-    // through the items in code order and delete one, as the suite's screens do.
+    ws.go(record);
+    // The item on the screen is the one every key acts on, whatever a hot
+    // key or another console did to the table's position meanwhile.
+    ShownItem shown{ws.recno(), trimmed(ws.field("M_SKU").str())};
     for (;;) {
-      ws.select("Mastpos");
-      if (ws.eof()) break;
+      if (!backToShown(ctx, shown)) break;
       showItem(ctx);
       const int k = ctx.keys->wait();
+      if (!backToShown(ctx, shown)) break;
+      if (k == key::PgDn) {
+        callRoutine(ctx, "FOWARD", {});
+      } else if (k == key::PgUp) {
+        callRoutine(ctx, "BACK", {});
+      } else if (k == key::Del) {
+        if (ws.deleted()) {
+          callRoutine(ctx, "MESS", {Value("Barang " + shown.sku + " sudah dihapus")});
+          continue;
+        }
+        callRoutine(ctx, "ERASER", {});
+      } else {
+        // The first key of the next code (a scanner types ahead) starts it.
+        if (k >= 32 && k < 127) ctx.keys->putBack(k);
+        break;
+      }
       ws.select("Mastpos");
-      if (k == key::PgDn) callRoutine(ctx, "FOWARD", {});
-      else if (k == key::PgUp) callRoutine(ctx, "BACK", {});
-      else if (k == key::Del) callRoutine(ctx, "ERASER", {});
-      else break;
+      if (ws.eof()) break;
+      shown = {ws.recno(), trimmed(ws.field("M_SKU").str())};
     }
   }
   callRoutine(ctx, "WCLOSE", {});

@@ -2,8 +2,6 @@
 // printed through the printer channel, and, when the printer is a file,
 // its preview PNG written beside it.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "programs/toko/toko_console.h"
@@ -13,15 +11,13 @@ namespace pos {
 
 namespace {
 
-// The picture of the paper beside the print file (label.prn: label.png);
-// the path, or "" with the reason in *why.
-std::string writePreview(const std::string& printFile, std::string* why) {
-  std::ifstream in(printFile, std::ios::binary);
-  if (!in) {
-    *why = "cannot read " + printFile;
-    return {};
-  }
-  const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// Enough for every label the form allows; a preview needs no more.
+constexpr size_t kPreviewBytes = 4 << 20;
+
+// The picture of the paper beside the print file (label.prn: label.png),
+// drawn from the bytes sent; the path, or "" with the reason in *why.
+std::string writePreview(const std::string& printFile, const std::string& sent, std::string* why) {
+  const std::vector<uint8_t> stream(sent.begin(), sent.end());
   auto font = preview::DotFont::load(preview::DotFont::kDefaultPath, why);
   if (!font) font = preview::DotFont::boxes();
   const size_t dot = printFile.find_last_of('.');
@@ -70,20 +66,30 @@ void tokoLabels(Context& ctx, const std::string& printer) {
     }
     const bool withText = ctx.vars.get("TEKS").str() != "T";
     bool printed = false;
-    guarded(*ctx.errors, [&] {
-      ctx.printer->open(printer);
+    PrinterChannel& channel = *ctx.printer;
+    try {
+      channel.keepWritten(kPreviewBytes);
+      channel.open(printer);
       for (int i = 0; i < copies; ++i)
         ctx.routines->call(ctx, "BARCODE", {Value("*" + code + "*"), Value(height), Value(withText)});
-      ctx.printer->close();
+      channel.close();
       printed = true;
-    }, [&] { ctx.printer->close(); });
+    } catch (const RtError& e) {
+      channel.close();
+      if (!tokoPrintFailed(ctx, e)) callRoutine(ctx, "MESS", {Value("Cetak gagal: " + e.description.substr(0, 60))});
+    }
+    const std::string sent = channel.written();
+    channel.keepWritten(0);
     if (!printed) continue;
-    if (printer.rfind("/dev/", 0) == 0) {
+    // The next label starts from an empty code, not over this one's digits.
+    ctx.vars.assign("KODE", Value(std::string(15, ' ')));
+    // Only a file holds what was printed; a device or a FIFO is never read.
+    if (!channel.openedOrdinaryFile()) {
       callRoutine(ctx, "MESS", {Value(std::string("Label dicetak ke ") + printer)});
       continue;
     }
     std::string why;
-    const std::string png = writePreview(printer, &why);
+    const std::string png = writePreview(printer, sent, &why);
     callRoutine(ctx, "MESS", {Value(png.empty() ? "Pratinjau gagal: " + why : "Pratinjau: " + png)});
   }
   callRoutine(ctx, "WCLOSE", {});

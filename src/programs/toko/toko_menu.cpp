@@ -27,6 +27,9 @@ void drawTokoPanel(Screen& scr, int top, int left, int bottom, int right, int ti
 
 namespace {
 
+// The work areas the shop's tables take.
+constexpr int kShopAreas = 12;
+
 // Hot-key routines run so far: time spent in one is no idle time at the menu.
 int hotKeysRun = 0;
 
@@ -39,7 +42,14 @@ struct Entry {
 // Routines that take no arguments of the console's own, called by name.
 template <const char* Name>
 void routine(Context& ctx, const TokoSettings&) {
-  callRoutine(ctx, Name);
+  if (!tokoTablesThere(ctx, tokoTablesOf(Name))) return;
+  guarded(*ctx.errors, [&] {
+    try {
+      ctx.routines->call(ctx, Name, {});
+    } catch (const RtError& e) {
+      if (!tokoPrintFailed(ctx, e)) throw;
+    }
+  }, [] {});
 }
 constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
                kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
@@ -53,13 +63,19 @@ void stockDisplay(Context& ctx) {
   }
 }
 
+// An entry that needs tables beyond the item master says which is missing.
+template <void (*Run)(Context&)>
+void needing(Context& ctx, const std::vector<std::string>& tables) {
+  if (tokoTablesThere(ctx, tables)) Run(ctx);
+}
+
 const Entry kEntries[] = {
     {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
-    {" Lihat Barang        ", "Cari barang: kode atau barcode", [](Context& c, const TokoSettings&) { tokoItemLookup(c); }},
+    {" Lihat Barang        ", "Cari barang: kode atau barcode", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
     {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
-    {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { stockDisplay(c); }},
+    {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { needing<stockDisplay>(c, tokoTablesOf("AFTERDAK")); }},
     {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
-    {" Ubah Kategori       ", "Hitung ulang kategori semua barang", [](Context& c, const TokoSettings&) { tokoCategoryBatch(c); }},
+    {" Ubah Kategori       ", "Hitung ulang kategori semua barang", [](Context& c, const TokoSettings&) { needing<tokoCategoryBatch>(c, {"MASTPOS", "PETAKOD", "GROUP"}); }},
     {" Perawatan File      ", "Periksa file, bangun ulang index", [](Context& c, const TokoSettings&) { tokoTableCare(c); }},
     {" Kalkulator          ", "Kalkulator (Alt+F1)", routine<kCalc>},
     {" Notes / Catatan     ", "Catatan (Alt+F2)", routine<kChat>},
@@ -131,7 +147,7 @@ std::string prepareToko(Context& ctx, const TokoSettings& s) {
   ctx.keys->bind(key::AltF2, "CHAT");
   // A hot key's routine may close every table (the price list does); the
   // routine it interrupted finds the shop's tables open again.
-  ctx.keys->setDispatcher([&ctx](const std::string& routine, int) {
+  ctx.keys->setDispatcher([&ctx](const std::string& routine, int key) {
     ++hotKeysRun;
     auto chain = ctx.vars.callChain();
     const std::string reading = ctx.keys->reading();
@@ -140,10 +156,31 @@ std::string prepareToko(Context& ctx, const TokoSettings& s) {
     Workspace& ws = *ctx.tables;
     const bool shopOpen = ws.areaOf("Mastpos") == 1;
     const int area = ws.current();
-    ctx.routines->call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()),
-                                      Value(0), Value(reading)});
+    // Where each area stood: what the interrupted routine acts on next is
+    // the record it had, not the first of a table opened again.
+    std::vector<uint32_t> records;
+    for (int n = 1; shopOpen && n <= kShopAreas; ++n) {
+      ws.select(n);
+      records.push_back(ws.used() ? ws.recno() : 0);
+    }
+    ws.select(area);
+    if (tokoTablesThere(ctx, tokoTablesOf(routine))) {
+      try {
+        ctx.routines->call(ctx, routine, {Value(chain.empty() ? std::string() : chain.front()),
+                                          Value(0), Value(reading)});
+      } catch (const RtError& e) {
+        if (!tokoPrintFailed(ctx, e)) throw;
+      }
+    }
+    // A routine that failed half-way has not bound its key again.
+    if (!ctx.keys->binding(key)) ctx.keys->bind(key, routine);
     if (shopOpen && ws.areaOf("Mastpos") != 1) {
       reopenTokoTables(ctx);
+      for (size_t i = 0; i < records.size(); ++i) {
+        const int n = int(i) + 1;
+        ws.select(n);
+        if (records[i] != 0 && ws.used() && records[i] <= ws.recCount()) ws.go(records[i]);
+      }
       ws.select(area);
     }
     scr.setCursor(row, col);
@@ -151,14 +188,16 @@ std::string prepareToko(Context& ctx, const TokoSettings& s) {
     ctx.keys->setReading(reading);
   });
   std::string error;
-  openShopTables(ctx, error);
+  std::vector<std::string> absent;
+  openShopTables(ctx, error, shopLayout(), &absent);
   return error;
 }
 
 void reopenTokoTables(Context& ctx) {
   ctx.tables->closeAll();
   std::string error;
-  openShopTables(ctx, error);
+  std::vector<std::string> absent;
+  openShopTables(ctx, error, shopLayout(), &absent);
   if (!error.empty()) callRoutine(ctx, "MESS", {Value(error)});
 }
 
@@ -181,6 +220,10 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
     const auto k = idle > 0 ? ctx.keys->wait(idle) : std::optional<int>(ctx.keys->wait());
     if (!k && hotKeysRun != hotKeysBefore) continue;
     if (!k) {
+      // Without its tables the display would only bring alerts.
+      bool tablesThere = true;
+      for (const std::string& t : tokoTablesOf("AFTERDAK")) tablesThere = tablesThere && ctx.fs->resolve(t + ".dbf");
+      if (!tablesThere) continue;
       stockDisplay(ctx);
       reopenTokoTables(ctx);
       redraw = true;

@@ -1,8 +1,12 @@
 #include "programs/toko/toko_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 #include <sstream>
 
 #include "posconsole.h"
@@ -29,11 +33,13 @@ const SettingDef kSettings[] = {
     {"BACKUP1", "", Kind::Date, "first day of the backed-up period, YYYY-MM-DD or empty"},
     {"BACKUP2", "", Kind::Date, "last day of the backed-up period, YYYY-MM-DD or empty"},
     {"DATE", "", Kind::Date, "the working date, YYYY-MM-DD; empty for today"},
-    {"DATEFORMAT", "dd/mm/yyyy", Kind::DateFormat, "how dates are shown: dd/mm/yyyy, mm/dd/yy, ..."},
+    {"DATEFORMAT", "dd/mm/yyyy", Kind::DateFormat, "how dates are shown: dd/mm/yyyy, dd-mm-yyyy or dd.mm.yyyy"},
     {"COLOR", "w/b,n/w", Kind::Color, "the colours: standard,enhanced (as SETCOLOR takes them)"},
     {"IDLE", "300", Kind::Seconds,
      "seconds without a key at the menu before the stock display starts; 0 never"},
 };
+
+constexpr off_t kMaxSettingsBytes = 1 << 20;
 
 std::string trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");
@@ -57,16 +63,16 @@ std::string wrongValue(const SettingDef& s, const std::string& v) {
     case Kind::Text: return {};
     case Kind::Date: return validDate(v) ? "" : "a date YYYY-MM-DD (or nothing)";
     case Kind::DateFormat: {
-      const std::string lower = [&] {
-        std::string l = v;
-        for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return l;
-      }();
-      const bool parts = lower.find("dd") != std::string::npos && lower.find("mm") != std::string::npos &&
-                         lower.find("yy") != std::string::npos;
-      return parts && lower.find_first_not_of("dmy/.-") == std::string::npos
+      // The date change and the stock help take the day, the month and the
+      // year from fixed places of the date text.
+      std::string lower = v;
+      for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+      const auto separator = [&](size_t i) { return std::string_view("/.-").find(lower[i]) != std::string_view::npos; };
+      return lower.size() == 10 && lower.compare(0, 2, "dd") == 0 && separator(2) &&
+                     lower.compare(3, 2, "mm") == 0 && separator(5) && lower.compare(6, 4, "yyyy") == 0
                  ? ""
-                 : "a date format of dd, mm and yy or yyyy (dd/mm/yyyy)";
+                 : "day, month and four-digit year in that order (dd/mm/yyyy, dd-mm-yyyy or dd.mm.yyyy): "
+                   "the date change and the stock help read dates so";
     }
     case Kind::Color: {
       uint8_t a = 0, b = 0;
@@ -102,7 +108,9 @@ std::string tokoSettingsHelp() {
 std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::string* error) {
   TokoSettings out;
   for (const auto& s : kSettings) out.values.push_back({s.key, s.fallback});
-  std::istringstream in(text);
+  // An editor may begin the file with a UTF-8 byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string raw;
   for (int n = 1; std::getline(in, raw); ++n) {
     const std::string line = trim(raw);
@@ -135,11 +143,37 @@ std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::stri
 
 std::optional<TokoSettings> loadTokoSettings(const std::string& dir, std::string* error) {
   const std::string path = dir + "/toko.conf";
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseTokoSettings(text.str(), error);
+  // Without blocking: a FIFO at the name would hold the start for ever.
+  const int in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (in >= 0) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(in);
+      *error = path + " is not an ordinary file (" +
+               (S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISDIR(st.st_mode) ? "a folder" : "a device") +
+               "): the settings are read from a file";
+      return std::nullopt;
+    }
+    if (st.st_size > kMaxSettingsBytes) {
+      ::close(in);
+      *error = path + " is too long for a settings file (" + std::to_string(st.st_size) + " bytes)";
+      return std::nullopt;
+    }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        ::close(in);
+        return std::nullopt;
+      }
+      if (n == 0 || text.size() > size_t(kMaxSettingsBytes)) break;
+      text.append(buf, size_t(n));
+    }
+    ::close(in);
+    return parseTokoSettings(text, error);
   }
   // No file is every default: nothing is written for it, so a read-only
   // shop, or a folder that is no shop, is looked at as it is.

@@ -21,6 +21,8 @@
 #include "platform/keys/keyboard.h"
 #include "platform/runtime/error.h"
 #include "platform/os/clock.h"
+#include "platform/os/output_guard.h"
+#include "platform/os/shown_name.h"
 #include "platform/printer/printer_channel.h"
 #include "platform/runtime/routines.h"
 #include "platform/tone/wav/wav_tone_sink.h"
@@ -157,18 +159,21 @@ int main(int argc, char** argv) try {
   }
   // Output names are the caller's, read from where the command was started.
   opts.printer = startFolderPath(opts.printer);
+  // The shop console's settings are no printer's or WAV's to replace.
+  pos::refuseOutputOver(pos::kShopSettingsFile, "the settings file of toko", opts.shop.empty() ? "." : opts.shop);
   // The file first, so a refusal leaves the terminal untouched.
   std::unique_ptr<pos::WavToneSink> wav;
   if (!opts.wavFile.empty()) {
     std::string why;
     wav = pos::WavToneSink::open(opts.wavFile, why);
     if (!wav) {
-      std::fprintf(stderr, "toolkit: --wav: cannot write %s: %s\n", opts.wavFile.c_str(), why.c_str());
+      std::fprintf(stderr, "toolkit: --wav: cannot write %s: %s\n", pos::shownName(opts.wavFile).c_str(),
+                   pos::shownName(why).c_str());
       return 1;
     }
   }
   if (!opts.shop.empty() && chdir(opts.shop.c_str()) != 0) {
-    std::fprintf(stderr, "toolkit: cannot run in %s: %s\n", opts.shop.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "toolkit: cannot run in %s: %s\n", pos::shownName(opts.shop).c_str(), std::strerror(errno));
     return 2;
   }
   auto rt = pos::makeAppRuntime(tty ? pos::AppMode::Terminal : pos::AppMode::Headless);
@@ -188,7 +193,7 @@ int main(int argc, char** argv) try {
     pos::guarded(*ctx.errors, [&] { pos::openShopTables(ctx, error); }, [] {});
     if (!error.empty()) {
       rt->shutdown();
-      std::fprintf(stderr, "toolkit: --shop %s: %s\n", opts.shop.c_str(), error.c_str());
+      std::fprintf(stderr, "toolkit: --shop %s: %s\n", pos::shownName(opts.shop).c_str(), pos::shownName(error).c_str());
       return 1;
     }
   }
