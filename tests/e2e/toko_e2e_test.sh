@@ -238,7 +238,7 @@ grep -qxF "$(awk '{print $1 " of " $3 " items changed"}' <<<"$summary")" "$work/
   fail "toko said \"$summary\", kategori: $(head -1 "$work/kategori.out")"
 # Each code with its count, as kategori counts them, and a bar beside it.
 while read -r code count; do
-  grep -qE "(│|  )$code +$count █" <<<"$table" || fail "the table lacks code $code with $count items and a bar"
+  grep -qE "(^|[^0-9A-Za-z])$code +$count █" <<<"$table" || fail "the table lacks code $code with $count items and a bar"
 done < <(sed -n '/^code  items$/,/^total/p' "$work/kategori.out" | sed '1d;$d')
 for t in "$work/shop" "$work/copy"; do "$dbftool" dump "$t/MASTPOS" >"$t.dump"; done
 cmp -s "$work/shop.dump" "$work/copy.dump" || fail "MASTPOS differs from kategori's on the copy"
