@@ -41,7 +41,9 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 dpkg --root="$root" --log=/dev/null --force-depends --force-not-root -i "$deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "dpkg -i"; }
 version=$("$root/usr/bin/kategori" --version) || fail "the installed kategori --version failed"
-want="kategori $(sed -n 's/^project(posconsole VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
+# The version the project's one version header gives, as the built program says it.
+want=$("$build/bin/kategori" --version) || fail "the built kategori --version failed"
+[[ "$want" =~ ^kategori\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "the built kategori says \"$want\""
 [ "$version" = "$want" ] || fail "the installed kategori says \"$version\", not \"$want\""
 bash "$src/tests/packaging/man_pages_test.sh" "$root/usr/bin" "$root/usr/share/man/man1" ||
   fail "the installed manual pages"
