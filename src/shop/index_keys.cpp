@@ -46,9 +46,10 @@ std::vector<KeptIndex> readNotedKeys(FileSystem& fs, const std::string& dir) {
 }
 
 std::optional<KeptIndex> notedKey(const std::vector<KeptIndex>& noted, std::string_view index) {
-  index = withoutExt(baseName(index));
+  const std::string base = baseName(index);  // the view below must not outlive it
+  const std::string_view name = withoutExt(base);
   for (const KeptIndex& k : noted)
-    if (equalsNoCase(k.file, index)) return k;
+    if (equalsNoCase(k.file, name)) return k;
   return std::nullopt;
 }
 
