@@ -234,7 +234,6 @@ class ItemField {
     return scratch;
   }
   Value value() const { return area_.field(name_); }
-  size_t width() const { return field_.length; }
 
  private:
   const WorkArea& area_;
