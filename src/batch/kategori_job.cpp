@@ -68,15 +68,15 @@ RtError fieldFault(const std::string& table, const FieldNeed& need, const char* 
                  "check fields", table + ".dbf", true, false);
 }
 
-// The alias's fields checked; a fault goes to the error handler (Retry
-// checks again). False when it was answered Default.
-bool fieldsUsable(Workspace& ws, int area) {
+// The area's fields checked; a fault goes to the error handler (Retry
+// checks again; Default is noted by the job's watch on the handler).
+void checkFields(Workspace& ws, int area) {
   for (;;) {
     const auto fault = kategoriFieldFault(ws, area);
-    if (!fault) return true;
+    if (!fault) return;
     switch (ws.errors().decide(*fault)) {
       case ErrorChoice::Retry: continue;
-      case ErrorChoice::Default: return false;
+      case ErrorChoice::Default: return;
       case ErrorChoice::Quit: throw *fault;
     }
   }
@@ -125,7 +125,7 @@ std::optional<KategoriRefusal> openKategoriTables(Context& ctx) {
     if (!NET_USE(ctx, table, false, kOpenWait) && !failure)
       return KategoriRefusal{inUse, table, std::nullopt};
     if (auto f = failed()) return f;
-    if (!fieldsUsable(ws, area) && !failure) failure = kategoriFieldFault(ws, area);
+    checkFields(ws, area);
     if (auto f = failed()) return f;
     setIndexes();
     const WorkArea& a = *ws.area(area);
