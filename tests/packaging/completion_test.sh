@@ -14,15 +14,21 @@ mkdir "$work/shopfolder"
 cd "$work" || exit 1
 failures=0
 
-# offers "COMMAND LINE" WORD...: completing the line's last word offers each WORD.
-offers() {
+# complete "COMMAND LINE": COMPREPLY as bash would fill it for the line's last word.
+complete_line() {
   local line=$1
-  shift
   read -ra COMP_WORDS <<<"$line"
   [[ $line == *" " ]] && COMP_WORDS+=("")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
   _posconsole "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+}
+
+# offers "COMMAND LINE" WORD...: completing the line's last word offers each WORD.
+offers() {
+  local line=$1
+  shift
+  complete_line "$line"
   local want got=" ${COMPREPLY[*]} "
   for want in "$@"; do
     if [[ $got != *" $want "* ]]; then
@@ -36,11 +42,7 @@ offers() {
 never() {
   local line=$1
   shift
-  read -ra COMP_WORDS <<<"$line"
-  [[ $line == *" " ]] && COMP_WORDS+=("")
-  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-  COMPREPLY=()
-  _posconsole "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  complete_line "$line"
   local bad
   for bad in "$@"; do
     if [[ " ${COMPREPLY[*]} " == *" $bad "* ]]; then
