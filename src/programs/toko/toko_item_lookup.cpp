@@ -6,6 +6,7 @@
 #include <string>
 
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_money.h"
 #include "posconsole.h"
 
 namespace pos {
@@ -55,7 +56,7 @@ void showItem(Context& ctx) {
   scr.say(9, 11, "Nama    : " + callRoutine(ctx, "SEEKSKU", {Value(sku)}).strOr(""));
   scr.say(10, 11, "Group   : " + group + " " + callRoutine(ctx, "SEEKGRP", {Value(group)}).strOr(""));
   scr.say(11, 11, "Ukuran  : " + callRoutine(ctx, "SEEKSIZE", {Value(sku)}).strOr(""));
-  scr.say(12, 11, "Harga   : " + whole(callRoutine(ctx, "SEEKSELL", {Value(sku)})));
+  scr.say(12, 11, "Harga   : " + tokoMoney(callRoutine(ctx, "SEEKSELL", {Value(sku)}).numOr(0)));
   scr.say(13, 11, "Stok    : " + whole(pieces) + " pcs");
   scr.say(14, 11, "Krt/Box/Pcs :" + callRoutine(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
   scr.say(16, 11, "PgUp/PgDn pindah   Del hapus   tombol lain: kode lain");
