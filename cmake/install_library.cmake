@@ -45,7 +45,19 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/posconsoleConfigVersion.c
 install(FILES ${PROJECT_BINARY_DIR}/posconsoleConfig.cmake ${PROJECT_BINARY_DIR}/posconsoleConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/posconsole COMPONENT library)
 
-list(JOIN POS_CORE_LIBS " -l" POS_PC_LIBS)
+# Only libraries that are files: in a shared build the values live in the
+# runtime's object, and there is no ring of archives to name twice.
+set(pc_libs)
+foreach(lib ${POS_CORE_LIBS})
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    list(APPEND pc_libs ${lib})
+  endif()
+endforeach()
+if(NOT POS_SHARED)
+  list(APPEND pc_libs pos_value pos_runtime)
+endif()
+list(JOIN pc_libs " -l" POS_PC_LIBS)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/posconsole.pc.in ${PROJECT_BINARY_DIR}/posconsole.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/posconsole.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)

@@ -78,6 +78,9 @@ done
 
 pc="$work/prefix/lib/pkgconfig"
 flags=$(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs posconsole) || fail "pkg-config knows no posconsole"
+for l in $(tr ' ' '\n' <<<"$flags" | sed -n 's/^-lpos_//p' | sort -u); do
+  compgen -G "$work/prefix/lib/libpos_$l.*" >/dev/null || fail "the .pc file names pos_$l, which is not installed"
+done
 for ex in menu price_update; do
   c++ -std=c++20 -o "$work/pc_$ex" "$work/$ex/main.cpp" $flags >"$work/pc.log" 2>&1 ||
     fail "build $ex with pkg-config: $(grep -m3 error "$work/pc.log")"
