@@ -1,7 +1,5 @@
 #include "tables/table_routines.h"
 
-#include <vector>
-
 #include "platform/keys/keyboard.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/interrupt.h"
@@ -19,25 +17,17 @@ constexpr double kLockStep = 0.5;
 // A retry loop as the routines share it: `attempt` first or after each wait,
 // waits of `step` seconds that a key cuts short, `wait` seconds in all
 // (0 = no limit; a wait that is not a multiple of the step is rounded up).
-// Keys typed meanwhile are given back when the loop ends: a clerk typing
-// ahead while a record is held elsewhere loses nothing.
 template <class Attempt>
 bool retry(Context& ctx, double wait, double step, bool attemptFirst, Attempt attempt) {
-  std::vector<int> typed;
-  auto giveBack = [&](bool result) {
-    for (auto k = typed.rbegin(); k != typed.rend(); ++k) ctx.keys->putBack(*k);
-    return result;
-  };
   const bool unlimited = wait == 0;
   while (unlimited || wait > 0) {
     workTick();
-    if (attemptFirst && attempt()) return giveBack(true);
-    // presents the screen and acts on a quit signal
-    if (auto k = ctx.keys->wait(step)) typed.push_back(*k);
+    if (attemptFirst && attempt()) return true;
+    ctx.keys->wait(step);  // presents the screen and acts on a quit signal
     wait -= step;
-    if (!attemptFirst && attempt()) return giveBack(true);
+    if (!attemptFirst && attempt()) return true;
   }
-  return giveBack(false);
+  return false;
 }
 }  // namespace
 

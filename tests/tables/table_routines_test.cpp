@@ -113,7 +113,7 @@ TEST_F(TableRoutinesTest, FilLockEndsWithAnAttempt) {
   EXPECT_TRUE(FIL_LOCK(ctx, 2));
 }
 
-TEST_F(TableRoutinesTest, AKeyDuringALockWaitShortensItAndIsKeptForWhatReadsNext) {
+TEST_F(TableRoutinesTest, AKeyDuringALockWaitShortensItAndIsConsumed) {
   makeTable("ITEMS", {"A001"});
   ASSERT_TRUE(NET_USE(ctx, "ITEMS", false, 1));
   auto other = holdRecord("ITEMS.dbf", 1);
@@ -122,7 +122,6 @@ TEST_F(TableRoutinesTest, AKeyDuringALockWaitShortensItAndIsKeptForWhatReadsNext
   EXPECT_FALSE(REC_LOCK(ctx, 2));
   EXPECT_EQ(clock.nowUs() - t0, 1'600'000);  // the first wait ended after 0.1 s
   EXPECT_EQ(script.pending(), 0u);
-  EXPECT_EQ(keys.poll(), std::optional<int>('x'));
   EXPECT_FALSE(keys.poll());
 }
 
