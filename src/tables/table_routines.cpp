@@ -1,6 +1,9 @@
 #include "tables/table_routines.h"
 
+#include <string>
+
 #include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
 #include "platform/os/file_system.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/runtime/routines.h"
@@ -17,8 +20,17 @@ constexpr double kLockStep = 0.5;
 // A retry loop as the routines share it: `attempt` first or after each wait,
 // waits of `step` seconds that a key cuts short, `wait` seconds in all
 // (0 = no limit; a wait that is not a multiple of the step is rounded up).
-template <class Attempt>
-bool retry(Context& ctx, double wait, double step, bool attemptFirst, Attempt attempt) {
+// `what` names what is waited for, for the program's notice of the wait.
+template <class What, class Attempt>
+bool retry(Context& ctx, double wait, double step, bool attemptFirst, What what, Attempt attempt) {
+  struct Notice {
+    Context& ctx;
+    bool shown = false;
+    ~Notice() {
+      if (shown) ctx.onLockWait(std::string(), 0);
+    }
+  } notice{ctx};
+  const int64_t startUs = ctx.clock->nowUs();
   const bool unlimited = wait == 0;
   while (unlimited || wait > 0) {
     workTick();
@@ -26,9 +38,15 @@ bool retry(Context& ctx, double wait, double step, bool attemptFirst, Attempt at
     ctx.keys->wait(step);  // presents the screen and acts on a quit signal
     wait -= step;
     if (!attemptFirst && attempt()) return true;
+    if (ctx.onLockWait) {
+      notice.shown = true;
+      ctx.onLockWait(what(), double(ctx.clock->nowUs() - startUs) / 1e6);
+    }
   }
   return false;
 }
+
+std::string fileOf(Workspace& ws) { return ws.alias() + ".dbf"; }
 }  // namespace
 
 bool NET_USE(Context& ctx, std::string_view file, bool exclusive, double wait) {
@@ -36,7 +54,7 @@ bool NET_USE(Context& ctx, std::string_view file, bool exclusive, double wait) {
   KUNCI(ctx, std::string(file) + ".dbf", false);
   Workspace& ws = *ctx.tables;
   auto mode = exclusive ? std::optional<OpenMode>(OpenMode::Exclusive) : std::nullopt;
-  return retry(ctx, wait, kOpenStep, true, [&] {
+  return retry(ctx, wait, kOpenStep, true, [&] { return std::string(file) + ".dbf"; }, [&] {
     ws.use(file, mode);
     return !ws.netErr();
   });
@@ -45,13 +63,16 @@ bool NET_USE(Context& ctx, std::string_view file, bool exclusive, double wait) {
 bool REC_LOCK(Context& ctx, double wait) {
   Workspace& ws = *ctx.tables;
   if (ws.recordLock()) return true;
-  return retry(ctx, wait, kLockStep, true, [&] { return ws.recordLock(); });
+  return retry(ctx, wait, kLockStep, true,
+               [&] { return "record " + std::to_string(ws.recno()) + " of " + fileOf(ws); },
+               [&] { return ws.recordLock(); });
 }
 
 bool FIL_LOCK(Context& ctx, double wait) {
   Workspace& ws = *ctx.tables;
   if (ws.fileLock()) return true;
-  return retry(ctx, wait, kLockStep, false, [&] { return ws.fileLock(); });
+  return retry(ctx, wait, kLockStep, false, [&] { return fileOf(ws); },
+               [&] { return ws.fileLock(); });
 }
 
 bool ADD_REC(Context& ctx, double wait) {
@@ -61,7 +82,8 @@ bool ADD_REC(Context& ctx, double wait) {
     return !ws.netErr();
   };
   if (attempt()) return true;
-  return retry(ctx, wait, kLockStep, true, attempt);
+  return retry(ctx, wait, kLockStep, true, [&] { return "a new record of " + fileOf(ws); },
+               attempt);
 }
 
 bool KUNCI(Context& ctx, std::string_view file, bool mark) {

@@ -125,6 +125,22 @@ TEST_F(TableRoutinesTest, AKeyDuringALockWaitShortensItAndIsConsumed) {
   EXPECT_FALSE(keys.poll());
 }
 
+TEST_F(TableRoutinesTest, AWaitIsToldAfterEachStepAndOnceMoreWhenItEnds) {
+  makeTable("ITEMS", {"A001", "A002"});
+  ASSERT_TRUE(NET_USE(ctx, "ITEMS", false, 1));
+  ws.go(2);
+  auto other = holdRecord("ITEMS.dbf", 2);
+  std::vector<std::pair<std::string, double>> told;
+  ctx.onLockWait = [&](const std::string& what, double s) { told.emplace_back(what, s); };
+  EXPECT_FALSE(REC_LOCK(ctx, 1));
+  using Told = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(told, (Told{{"record 2 of ITEMS.dbf", 0.5}, {"record 2 of ITEMS.dbf", 1.0}, {"", 0}}));
+  told.clear();
+  other.reset();
+  EXPECT_TRUE(REC_LOCK(ctx, 1));
+  EXPECT_TRUE(told.empty());  // had at once: nothing to tell
+}
+
 TEST_F(TableRoutinesTest, LocksAlwaysSucceedOnAnExclusiveTableOrUnderTheFileLock) {
   makeTable("ITEMS", {"A001", "A002"});
   ASSERT_TRUE(NET_USE(ctx, "ITEMS", true, 1));
