@@ -30,8 +30,8 @@ class ScriptedKeys : public KeySource {
  public:
   /// Keys read against `clock`, which the reads move on.
   explicit ScriptedKeys(VirtualClock& clock) : clock_(clock) {}
-  /// Adds `key` to the script, typed at `atUs` on the virtual clock (a key
-  /// not read by then is read at once).
+  /// Adds `key` to the script, typed at `atUs` on the virtual clock; a read
+  /// after that moment gets it at once.
   void type(int key, int64_t atUs = 0) { script_.push_back({key, atUs}); }
   /// Adds each byte of `text` as a key, all typed at `atUs`.
   void type(const std::string& text, int64_t atUs = 0);

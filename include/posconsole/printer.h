@@ -91,8 +91,8 @@ class PrinterChannel {
   int row() const { return row_; }
   /// The column counter (PCOL).
   int col() const { return col_; }
-  /// Sets the counters without sending anything (after a form set by hand);
-  /// the counters take the next bytes as outside any ESC/P sequence.
+  /// Sets the counters without sending anything; the next bytes count as
+  /// outside any ESC/P sequence.
   void setPosition(int row, int col);
 
   /// @name Switches, each giving back its previous state.

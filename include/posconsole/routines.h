@@ -39,7 +39,7 @@ class Registry {
   /// The same, with any failure (an unknown routine, an argument of the
   /// wrong kind, a table it cannot use) handed back as the Status.
   Result<Value> tryCall(Context& ctx, std::string_view name, const Args& args) const;
-  /// The registered names, upper case, in alphabetical order.
+  /// The registered names, upper case, sorted.
   std::vector<std::string> names() const;
   /// The summary given to add(); "" for an unknown name.
   std::string summary(std::string_view name) const;

@@ -35,9 +35,11 @@ class FormInput {
   /// Fields on `ctx`'s screen, keys and variables.
   explicit FormInput(Context& ctx) : ctx_(ctx) {}
 
-  /// Shows the variable at (row, col) through `picture` ("" shows it as it
-  /// is) and adds the field to the list. The variable must exist: a
-  /// pos::Error of kind MissingVariable otherwise.
+  /// Shows the variable at (row, col) through `picture` and adds the field
+  /// to the list. Without a picture a text is as wide as its value and a
+  /// number has 10 digit positions; a date follows Settings::dateFormat.
+  /// The variable must exist (MissingVariable) and hold a text, a number or
+  /// a date; a pos::Error otherwise.
   void field(std::string_view variable, int row, int col, std::string_view picture = {});
   /// How many fields wait to be read.
   size_t pending() const { return fields_.size(); }
@@ -125,7 +127,7 @@ namespace pos {
 struct BrowseColumn {
   std::string expression;  ///< what the column shows, evaluated for each record
   std::string heading;     ///< the heading; ";" starts a second line
-  std::string picture;     ///< how the value is shown; "" as it is
+  std::string picture;     ///< the picture the value is shown through; may be empty
 };
 
 /// Where the table browser draws.
