@@ -21,7 +21,7 @@ class PrinterChannel;
 
 /// A program's state and seams, handed to every routine. makeAppRuntime()
 /// fills it in; the pointers are not owned and stay null where a program
-/// has no such part. Display, ToneSink, Workspace and FileSystem have no
+/// goes without. Display, ToneSink, Workspace and FileSystem have no
 /// public header: a program passes them on but does not use them itself.
 struct Context {
   Settings settings;  ///< the program-wide settings
