@@ -7,7 +7,7 @@ pkgs=(g++ cmake ninja-build pkg-config libsndfile1-dev libpng-dev zlib1g-dev con
 if [ "${1:-}" = --tests ]; then
   pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux sqlite3
          libsqlite3-dev python3 python3-dbfread libdbd-xbase-perl sox libfuse3-dev fuse3 zbar-tools
-         groff-base dpkg-dev)
+         groff-base dpkg-dev doxygen)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

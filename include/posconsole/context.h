@@ -1,7 +1,8 @@
 #pragma once
-// Everything a routine may reach: program-wide state and the seams. Tests
-// build one over fakes (virtual clock, scripted keys, headless screen,
-// recording tone sink, temp folders).
+/// @file
+/// Everything a routine may reach: program-wide state and the seams. Tests
+/// build one over fakes (virtual clock, scripted keys, headless screen,
+/// recording tone sink, temp folders).
 #include <functional>
 #include <string>
 
@@ -21,23 +22,27 @@ class Workspace;
 class FileSystem;
 class PrinterChannel;
 
+/// A program's state and seams, handed to every routine. makeAppRuntime()
+/// fills it in; the pointers are not owned and stay null where a program
+/// goes without. Display, ToneSink, Workspace and FileSystem have no
+/// public header: a program passes them on but does not use them itself.
 struct Context {
-  Settings settings;
-  Variables vars;
-  Clock* clock = nullptr;
-  Keyboard* keys = nullptr;
-  ErrorHandler* errors = nullptr;
-  Registry* routines = nullptr;
-  Screen* screen = nullptr;
-  Display* display = nullptr;  // where the screen is shown; null when headless
-  ToneSink* tone = nullptr;
-  Workspace* tables = nullptr;
-  FileSystem* fs = nullptr;
-  PrinterChannel* printer = nullptr;  // program-wide: its counters outlive an open
-  // Told after each wait of the retrying table routines (NET_USE, REC_LOCK,
-  // FIL_LOCK, ADD_REC): what they wait for ("record 7 of MASTPOS.dbf") and
-  // the seconds so far; once more with an empty text when the wait ends.
-  // Unset, the waits show nothing.
+  Settings settings;  ///< the program-wide settings
+  Variables vars;     ///< the variables, public and of each routine's frame
+  Clock* clock = nullptr;          ///< the time, for waits and today's date
+  Keyboard* keys = nullptr;        ///< every key read comes through here
+  ErrorHandler* errors = nullptr;  ///< decides about errors nobody caught (AppOptions::errors)
+  Registry* routines = nullptr;    ///< the routines callable by name
+  Screen* screen = nullptr;        ///< the 25x80 screen model the routines draw on
+  Display* display = nullptr;  ///< where the screen is shown; null when headless
+  ToneSink* tone = nullptr;    ///< where tones go
+  Workspace* tables = nullptr;  ///< the work areas and their open tables
+  FileSystem* fs = nullptr;     ///< the files, real or a test's
+  PrinterChannel* printer = nullptr;  ///< program-wide: its counters outlive an open
+  /// Told after each wait of the retrying table routines (NET_USE, REC_LOCK,
+  /// FIL_LOCK, ADD_REC): what they wait for ("record 7 of MASTPOS.dbf") and
+  /// the seconds so far; once more with an empty text when the wait ends.
+  /// Unset, the waits show nothing.
   std::function<void(const std::string& what, double seconds)> onLockWait;
 };
 

@@ -35,11 +35,11 @@ struct Error : std::runtime_error {
   std::string description;  ///< what went wrong, for the user
   std::string operation;    ///< what was being done, e.g. "open", "seek", "write field"
   std::string subject;      ///< file or alias involved, may be empty
-  bool canRetry = false;
-  bool canDefault = false;
+  bool canRetry = false;    ///< the operation may be tried again (ErrorChoice::Retry)
+  bool canDefault = false;  ///< the operation may go on without its result (ErrorChoice::Default)
   /// A table or index that is not sound: the user needs to mend the file.
   bool damagedFile = false;
-  ErrorKind kind = ErrorKind::Other;
+  ErrorKind kind = ErrorKind::Other;  ///< for a caller that answers some failures itself
   /// The calling routines, innermost first, noted by the innermost routine an
   /// error left; empty while the error is still where it happened.
   std::vector<std::string> callChain;
@@ -47,20 +47,30 @@ struct Error : std::runtime_error {
   /// The error for a damaged file; the description names the file.
   static Error damaged(std::string desc, std::string op, std::string file);
 
+  /// An error of kind Other: `desc` for the user, the operation, the file or
+  /// alias, and whether a retry or a default is allowed.
   Error(std::string desc, std::string op = {}, std::string subj = {}, bool retry = false,
         bool dflt = false);
+  /// Sets the kind and returns the error, as in `throw Error(...).as(kind)`.
   Error& as(ErrorKind k) {
     kind = k;
     return *this;
   }
 };
 
+/// What an ErrorHandler decided about an error:
+/// - `Quit`: give up the operation (its caller throws the error on; the
+///   suite's alert box ends the program);
+/// - `Retry`: do the failed operation again (only when Error::canRetry);
+/// - `Default`: go on without the operation's result (only when
+///   Error::canDefault).
 enum class ErrorChoice { Quit, Retry, Default };
 
 /// Decides what happens with an error nobody handled: the suite's alert box
 /// asks the user; a program that takes errors itself has them thrown.
 class ErrorHandler {
  public:
+  /// A handler is used through the interface.
   virtual ~ErrorHandler() = default;
   /// Returns Retry or Default only when the error allows it; otherwise
   /// returns Quit or throws the error.
@@ -70,7 +80,9 @@ class ErrorHandler {
 /// The outcome of a call that can fail: ok, or the reason and the file.
 class Status {
  public:
+  /// A status that is ok.
   Status() = default;
+  /// A failure of `kind` with its reason and, if any, the file it concerns.
   static Status failure(ErrorKind kind, std::string reason, std::string file = {}) {
     Status s;
     s.kind_ = kind;
@@ -78,13 +90,19 @@ class Status {
     s.file_ = std::move(file);
     return s;
   }
+  /// The failure an Error reports (a kind of None taken as Other).
   static Status of(const Error& e) {
     return failure(e.kind == ErrorKind::None ? ErrorKind::Other : e.kind, e.description, e.subject);
   }
+  /// True when nothing failed.
   bool ok() const { return kind_ == ErrorKind::None; }
+  /// The same as ok(), for `if (status)`.
   explicit operator bool() const { return ok(); }
+  /// What kind of failure; ErrorKind::None when ok.
   ErrorKind kind() const { return kind_; }
+  /// Why it failed, for the user; empty when ok.
   const std::string& reason() const { return reason_; }
+  /// The file or alias the failure concerns; may be empty.
   const std::string& file() const { return file_; }
   /// One line: "FILE: reason", or the reason alone.
   std::string message() const { return file_.empty() ? reason_ : file_ + ": " + reason_; }
@@ -95,26 +113,37 @@ class Status {
 };
 
 /// A value or the Status of why there is none.
+/// @tparam T the value's type
 template <class T>
 class Result {
  public:
+  /// A result that holds `v`.
   Result(T v) : value_(std::move(v)) {}
+  /// A failed result; `s` says why.
   Result(Status s) : status_(std::move(s)) {}
+  /// True when the result holds a value.
   bool ok() const { return value_.has_value(); }
+  /// The same as ok(), for `if (result)`.
   explicit operator bool() const { return ok(); }
+  /// Why there is no value; ok when there is one.
   const Status& status() const { return status_; }
   /// The value; a failed result throws its Error.
   T& value() {
     check();
     return *value_;
   }
+  /// The value; a failed result throws its Error.
   const T& value() const {
     check();
     return *value_;
   }
+  /// The value, as value() (a failed result throws).
   T& operator*() { return value(); }
+  /// The value's members, as value() (a failed result throws).
   T* operator->() { return &value(); }
+  /// The value, as value() (a failed result throws).
   const T& operator*() const { return value(); }
+  /// The value's members, as value() (a failed result throws).
   const T* operator->() const { return &value(); }
 
  private:
@@ -126,6 +155,7 @@ class Result {
 };
 
 /// Runs op and returns its failure, if any, as a Status.
+/// Exceptions other than pos::Error pass through.
 template <class Op>
 Status statusOf(Op&& op) {
   try {

@@ -7,8 +7,10 @@
 
 #include <posconsole/error.h>
 
+/// The print preview, installed as its own component (libpng, zlib).
 namespace pos::preview {
 
+/// How the preview is drawn.
 struct PreviewOptions {
   int scale = 2;  ///< pixels per 1/240 inch across, per 1/216 inch down
 };

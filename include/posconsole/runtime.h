@@ -18,6 +18,10 @@
 
 namespace pos {
 
+/// Where a program's screen and keys are:
+/// - `Terminal`: the real terminal, the screen shown before every wait for
+///   a key;
+/// - `Headless`: the screen model only, no keys but those put into the buffer.
 enum class AppMode { Terminal, Headless };
 
 /// Who decides about an error the program did not catch itself.
@@ -27,9 +31,10 @@ enum class ErrorPolicy {
   Quit,   ///< the error on standard error and the process ends with status 1
 };
 
+/// What makeAppRuntime() sets up; the defaults suit a program of its own.
 struct AppOptions {
-  AppMode mode = AppMode::Headless;
-  ErrorPolicy errors = ErrorPolicy::Throw;
+  AppMode mode = AppMode::Headless;         ///< headless unless asked
+  ErrorPolicy errors = ErrorPolicy::Throw;  ///< who decides about uncaught errors
   /// Catch SIGTERM, SIGHUP and SIGINT: the runtime then ends the process at
   /// its next interrupt point with 128 + the signal, tables written and the
   /// terminal given back. Off, the program's own handlers stay.
@@ -39,17 +44,22 @@ struct AppOptions {
   std::string shopFolder;
 };
 
+/// A running program's toolkit: its Context and the parts behind it.
 struct AppRuntime {
+  /// The runtimes makeAppRuntime() makes close their tables (the changes
+  /// written) and give the terminal back as they end.
   virtual ~AppRuntime() = default;
-  Context ctx;
+  Context ctx;  ///< what the routines reach, set up for the mode
   /// Draws the screen model into the terminal now (no-op when headless).
   virtual void present() {}
-  /// Leaves the terminal as it was found (also done by the destructor).
+  /// Leaves the terminal as it was found (also done by the destructor) and
+  /// closes the tables, their changes written.
   virtual void shutdown() {}
   /// Calls a routine by name; any failure comes back as the Status.
   Result<Value> call(std::string_view routine, const Args& args = {});
 };
 
+/// The runtime `options` ask for, the public variable NO_LYR declared.
 /// Throws pos::Error when the shop folder cannot be opened.
 std::unique_ptr<AppRuntime> makeAppRuntime(const AppOptions& options);
 /// The suite's own programs: the alert box in the terminal, errors ending

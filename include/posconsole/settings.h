@@ -1,18 +1,26 @@
 #pragma once
-// The program-wide settings that routines change and read.
+/// @file
+/// The program-wide settings that routines change and read.
 #include <string>
 
 namespace pos {
 
+/// How a table is opened when its opener does not say:
+/// - `Shared`: other programs may open it too;
+/// - `Exclusive`: this program alone.
 enum class OpenMode { Shared, Exclusive };
 
+/// The program-wide settings, one per Context.
 struct Settings {
-  OpenMode defaultOpenMode = OpenMode::Exclusive;  // the batch job sets Shared
-  std::string dateFormat = "mm/dd/yy";             // the toolkit's callers set dd/mm/yyyy
-  bool consoleOutput = true;                        // line-mode output on/off
-  bool colorDisplay = true;                         // answered by the terminal at start-up
-  bool softSeek = false;
-  // Every table opened without write access: a shop this user may only read.
+  /// How tables open when the opener does not say; the batch job sets Shared.
+  OpenMode defaultOpenMode = OpenMode::Exclusive;
+  /// The picture dates are shown and read in (formatDate());
+  /// the toolkit's callers set dd/mm/yyyy.
+  std::string dateFormat = "mm/dd/yy";
+  bool consoleOutput = true;  ///< line-mode output on/off (Screen::lineOut())
+  bool colorDisplay = true;   ///< a colour display; answered by the terminal at start-up
+  bool softSeek = false;      ///< the soft-seek switch; no seek of the toolkit acts on it
+  /// Every table opened without write access: a shop this user may only read.
   bool readOnlyTables = false;
 };
 
