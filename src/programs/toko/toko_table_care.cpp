@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/toko/toko_care_texts.h"
 #include "programs/toko/toko_console.h"
 #include "programs/toko/toko_tables_held.h"
 #include "posconsole.h"
@@ -41,8 +42,8 @@ void tokoTableCare(Context& ctx) {
     int row = 3;
     for (size_t i = 0; i < exam.findings.size() && row < 11; ++i) {
       const CareFinding& f = exam.findings[i];
-      scr.say(row++, 3, fit(f.file + ": " + f.fault, 74));
-      if (!f.remedy.empty() && row < 11) scr.say(row++, 5, fit(f.remedy, 72));
+      scr.say(row++, 3, fit(f.file + ": " + careFaultText(f.fault), 74));
+      if (!f.remedy.empty() && row < 11) scr.say(row++, 5, fit(careRemedyText(f.remedy), 72));
     }
     scr.say(12, 3, "Bangun ulang index (Enter), Esc kembali:");
     LightBarMenu menu(ctx);
