@@ -63,7 +63,7 @@ keys Escape
 wait_has "Eject Kertas"
 price=$("$dbftool" dump "$work/shop/MASTPOS" | awk -F'\t' -v sku="$sku" '
   NR == 1 { for (i = 1; i <= NF; i++) { if ($i == "M_SKU") s = i; if ($i == "M_SELL") p = i } next }
-  $s + 0 == sku + 0 && $s == sku { print $p; exit }')
+  $s == sku { print $p; exit }')
 want=$(python3 -c "import sys; print(f'{round(float(sys.argv[1])):,}')" "$price")
 [ "$want" != "${want/,/}" ] || fail "item $sku's price $price has no thousands: pick another item"
 # screen | keys to it | the text before the price on its row | keys back
@@ -73,14 +73,14 @@ screens=(
   "label entry|B wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau|Harga        : |Enter wait:Jumlah Escape"
 )
 for s in "${screens[@]}"; do
-  IFS='|' read -r name to before back <<<"$s"
+  IFS='|' read -r name to lead back <<<"$s"
   step="$name"
   # shellcheck disable=SC2086
   run_keys $to
   if [ "$name" = "price list" ]; then
     shown=$(screen_text | grep -F "│$sku" | awk -F'│' '{ gsub(/ /, "", $4); print $4 }')
   else
-    shown=$(screen_text | grep -oE "$before[^ ]+" | head -1 | sed "s/^$before//")
+    shown=$(screen_text | grep -oE "${lead}[^ ]+" | head -1 | sed "s/^${lead}//")
   fi
   [ "$shown" = "$want" ] || fail "$name shows item $sku's price as \"$shown\", wanted \"$want\""
   # shellcheck disable=SC2086
