@@ -37,6 +37,7 @@ close_entry() {
 
 # code | height | text | copies | the message box
 faults=(
+  " |04|Y|01|Kode belum diisi"
   "C#42|04|Y|01|Kode hanya boleh angka 0-9, huruf A-Z, spasi dan - . \$ / + %"
   "A*B|04|Y|01|Kode hanya boleh angka 0-9"
   "C-42|03|Y|01|Tinggi harus genap, 2 sampai 24"

@@ -39,6 +39,9 @@ for h in "${held[@]}"; do
   # shellcheck disable=SC2086
   keys $move
   wait_has "$want"
+  # Several tables: the first named, the rest counted, inside the box.
+  [ "$move" = M ] || screen_row 22 | grep -qE "nanti: [A-Za-z]+\.dbf(, [A-Za-z]+\.dbf)* dan [0-9]+ lain +│" ||
+    fail "the tables in use do not fit the message box: $(screen_row 22)"
   keys Enter
   wait_gone 22 "$want"
   # The tables nobody holds are rebuilt, each with its message; never a try
