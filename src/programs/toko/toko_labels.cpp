@@ -27,7 +27,7 @@ std::string writePreview(const std::string& printFile, const std::string& sent, 
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? printFile.substr(0, dot) : printFile;
   const std::string png = stem + ".png";
   if (std::string refused = replaceRefusal(png); !refused.empty()) {
-    *why = png + " is not written: " + refused;
+    *why = png + " tidak ditulis: " + refused;
     return {};
   }
   if (!preview::writePng(preview::rasterize(preview::interpret(stream, *font)), png, why)) return {};
