@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Table care while another console works on the shop: the rebuild of an
-# index whose table the other holds (the item master) is refused at once, naming the table and
-# the other program, before any try of its own; once the other console has
-# ended, the same rebuild runs.
+# index whose table the other holds (the item master) is refused at once,
+# naming the table and the other program, before any try of its own; once
+# the other console has ended, the same rebuild runs. Then a damaged shop:
+# its findings said in the menus' language.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,4 +72,35 @@ keys Escape
 wait_has "Keluar?"
 keys Enter
 [ "$(wait_exit)" = 0 ] || fail "toko did not end with status 0"
+end_session
+
+# damage | the finding's line | the line under it
+"$dbftool" demo "$work/damaged" --items 50 >/dev/null || fail "demo"
+printf 'IDLE=0\n' >"$work/damaged/toko.conf"
+rm "$work/damaged/MASTPOS2.ntx"
+printf '\x1a' | dd of="$work/damaged/PETAKOD.dbf" bs=1 count=1 conv=notrunc 2>/dev/null
+python3 - "$work/damaged/GROUP.ntx" <<'PY2'
+import struct, sys
+with open(sys.argv[1], "r+b") as f:  # the first two keys of the root swapped
+    f.seek(4); root = struct.unpack("<I", f.read(4))[0]
+    f.seek(root + 2); a, b = struct.unpack("<HH", f.read(4))
+    f.seek(root + 2); f.write(struct.pack("<HH", b, a))
+PY2
+findings=(
+  "index gone|MASTPOS2.ntx: tidak ada: index toko atas M_NAMA dari MASTPOS|bangun ulang: pilih index ini di bawah"
+  "keys out of order|GROUP.ntx: halaman 0x[0-9a-f]+: entri [0-9]+ \(record [0-9]+\) tidak urut|bangun ulang: pilih index ini di bawah"
+  "table marked|PETAKOD.dbf: bertanda \(byte pertama 0x1A\): tidak bisa dibuka program|bila tidak ada program memakainya: dbftool unmark PETAKOD"
+)
+start_session "$work/damaged" "${ENV[@]}" -- "$toko"
+wait_has "Ubah Kategori"
+keys P
+wait_has "3 temuan"
+for f in "${findings[@]}"; do
+  IFS='|' read -r name line remedy <<<"$f"
+  screen_text | grep -A1 -E "│ $line +│" | grep -qF "│   $remedy" || fail "$name: not said as \"$line\" / \"$remedy\""
+done
+screen_text | grep -qE "missing|marked|out of order|reindex|rinciannya" && fail "a finding is left in the examination's English"
+keys Escape
+wait_has "Eject Kertas"
+end_session
 echo "toko table care: all passed"
