@@ -140,6 +140,11 @@ done
 step="table care"
 keys P
 wait_has "GROUP.ntx: "
+# The findings in the menus' language, the rebuild offered on the screen.
+wait_has "GROUP.ntx: halaman 0x"
+screen_text | grep -qF "tidak urut" || fail "the finding is not said in the menus' language"
+screen_text | grep -qF "bangun ulang: pilih index ini di bawah" || fail "no rebuild offered for the finding"
+screen_text | grep -qE "out of order|dbftool reindex" && fail "the care shows the examination's English"
 # G takes the first prompt beginning with G or g: GROUP.ntx, or glacc.ntx
 # (sound, rebuilt all the same) where the list puts it first; then the next
 # prompt is GROUP.ntx.

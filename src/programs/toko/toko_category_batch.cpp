@@ -66,8 +66,12 @@ void tokoCategoryBatch(Context& ctx) {
   ctx.screen->say(12, 24, "Ubah kategori, tunggu sebentar...");
   KategoriOptions options;
   options.unattended = true;
+  // The job starts as kategori does, on an empty screen with no layers: the
+  // layer pushed here is counted again so that closing it gives the menu back.
+  const Value layers = ctx.vars.get("NO_LYR");
   const KategoriOutcome out = guarded(*ctx.errors, [&] { return runKategori(ctx, options); },
                                       [] { return KategoriOutcome(); });
+  ctx.vars.assign("NO_LYR", layers);
   call("WCLOSE", {});
   ctx.tables->closeAll();
   std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #pragma once
 // The shop's console: its main screen, the menu and what each entry does,
 // on a runtime whose tables are those of the shop folder (the current one).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ void runTokoMenu(Context& ctx, const TokoSettings& settings);
 
 // The entries that are more than one routine.
 void tokoItemLookup(Context& ctx);
+// The record of a code or a barcode (M_SKU, else M_URT) in Mastpos, 0 when
+// neither is known. Indexes are chosen by their key: the folder decides
+// their order.
+uint32_t tokoItemRecord(Context& ctx, const std::string& typed);
 void tokoLabels(Context& ctx, const std::string& printer);
 void tokoCategoryBatch(Context& ctx);
 // The category batch's count per code as rows of a table: code, items and a

@@ -11,11 +11,7 @@
 
 namespace pos {
 
-namespace {
-
-// The record of a code or a barcode (M_SKU, else M_URT), 0 when neither is
-// known. Indexes are chosen by their key: the folder decides their order.
-uint32_t itemRecord(Context& ctx, const std::string& typed) {
+uint32_t tokoItemRecord(Context& ctx, const std::string& typed) {
   Workspace& ws = *ctx.tables;
   ws.select("Mastpos");
   const int before = ws.order();
@@ -36,6 +32,8 @@ uint32_t itemRecord(Context& ctx, const std::string& typed) {
   ws.setOrder(before);
   return found;
 }
+
+namespace {
 
 std::string whole(const Value& v) {
   char buf[32];
@@ -100,7 +98,7 @@ void tokoItemLookup(Context& ctx) {
     if (form.read() == key::Esc) break;
     const std::string typed = trimmed(ctx.vars.get("KODE").str());
     if (typed.empty()) continue;
-    const uint32_t record = guarded(*ctx.errors, [&] { return itemRecord(ctx, typed); },
+    const uint32_t record = guarded(*ctx.errors, [&] { return tokoItemRecord(ctx, typed); },
                                     [] { return uint32_t(0); });
     if (record == 0) {
       scr.say(8, 11, "Barang " + typed + " tidak ada");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_label_entry.h"
 #include "posconsole.h"
 
 namespace pos {
@@ -26,7 +27,7 @@ std::string writePreview(const std::string& printFile, const std::string& sent, 
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? printFile.substr(0, dot) : printFile;
   const std::string png = stem + ".png";
   if (std::string refused = replaceRefusal(png); !refused.empty()) {
-    *why = png + " is not written: " + refused;
+    *why = png + " tidak ditulis: " + refused;
     return {};
   }
   if (!preview::writePng(preview::rasterize(preview::interpret(stream, *font)), png, why)) return {};
@@ -42,9 +43,10 @@ void tokoLabels(Context& ctx, const std::string& printer) {
   ctx.vars.declarePrivate("TINGGI", Value(4.0));
   ctx.vars.declarePrivate("TEKS", Value(std::string("Y")));
   ctx.vars.declarePrivate("SALIN", Value(1.0));
-  callRoutine(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
+  // Wide enough to hide the menu's entries behind it whole, not cut.
+  callRoutine(ctx, "WOPEN", {Value(6.0), Value(11.0), Value(15.0), Value(68.0)});
   for (;;) {
-    drawTokoPanel(scr, 6, 14, 15, 66, 30, " Barcode Label ");
+    drawTokoPanel(scr, 6, 11, 15, 68, 32, " Barcode Label ");
     scr.say(8, 17, "Kode         :");
     scr.say(9, 17, "Tinggi       :");
     scr.say(10, 17, "Dengan teks  :    (Y/T)");
@@ -58,20 +60,22 @@ void tokoLabels(Context& ctx, const std::string& printer) {
     if (form.read() == key::Esc) break;
     const std::string code = trimmed(ctx.vars.get("KODE").str());
     const double height = ctx.vars.get("TINGGI").numOr(0);
-    const int copies = int(ctx.vars.get("SALIN").numOr(0));
-    if (code.empty() || copies < 1) continue;
-    if (height < 2 || int(height) % 2 != 0) {
-      callRoutine(ctx, "MESS", {Value(std::string("Tinggi harus genap (2, 4, 6, ...)"))});
+    const double copies = ctx.vars.get("SALIN").numOr(0);
+    if (const std::string fault = labelEntryFault(code, height, copies); !fault.empty()) {
+      callRoutine(ctx, "MESS", {Value(fault)});
       continue;
     }
+    showLabelItem(ctx, code, 12, 17);
     const bool withText = ctx.vars.get("TEKS").str() != "T";
     bool printed = false;
     PrinterChannel& channel = *ctx.printer;
     try {
       channel.keepWritten(kPreviewBytes);
       channel.open(printer);
-      for (int i = 0; i < copies; ++i)
+      for (int i = 0; i < int(copies); ++i) {
         ctx.routines->call(ctx, "BARCODE", {Value("*" + code + "*"), Value(height), Value(withText)});
+        channel.write(kLabelGap);
+      }
       channel.close();
       printed = true;
     } catch (const RtError& e) {

@@ -4,6 +4,7 @@
 
 #include "posconsole.h"
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_menu_columns.h"
 
 namespace pos {
 
@@ -104,9 +105,16 @@ void showHelp(Context& ctx, int choice) {
   ctx.screen->say(24, 35, help);
 }
 
+MenuPlace entryPlace(int i) { return {12 + i % 6 * 2, i < 6 ? 12 : 44}; }
+
 void addPrompts(LightBarMenu& menu) {
-  for (int i = 0; i < kEntryCount; ++i)
-    menu.prompt(12 + i % 6 * 2, i < 6 ? 12 : 44, kEntries[i].text);
+  for (int i = 0; i < kEntryCount; ++i) menu.prompt(entryPlace(i).row, entryPlace(i).col, kEntries[i].text);
+}
+
+int entryBeside(int choice, int k) {
+  std::vector<MenuPlace> places;
+  for (int i = 0; i < kEntryCount; ++i) places.push_back(entryPlace(i));
+  return entryBeside(places, choice, k == key::Left ? -1 : 1);
 }
 
 bool isMove(int k) {
@@ -227,6 +235,10 @@ void runTokoMenu(Context& ctx, const TokoSettings& s) {
       stockDisplay(ctx);
       reopenTokoTables(ctx);
       redraw = true;
+      continue;
+    }
+    if (*k == key::Left || *k == key::Right) {
+      choice = entryBeside(choice, *k);
       continue;
     }
     if (!isMove(*k) && *k != key::Enter && *k != key::Esc && !(*k > 32 && *k < 127)) continue;

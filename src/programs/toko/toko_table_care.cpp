@@ -1,9 +1,12 @@
 // Table care: the findings of the folder's examination, one line each with
 // what to do, and the rebuild of a chosen index, or of all, with CREA_NTX.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "programs/toko/toko_care_texts.h"
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_tables_held.h"
 #include "posconsole.h"
 
 namespace pos {
@@ -39,8 +42,8 @@ void tokoTableCare(Context& ctx) {
     int row = 3;
     for (size_t i = 0; i < exam.findings.size() && row < 11; ++i) {
       const CareFinding& f = exam.findings[i];
-      scr.say(row++, 3, fit(f.file + ": " + f.fault, 74));
-      if (!f.remedy.empty() && row < 11) scr.say(row++, 5, fit(f.remedy, 72));
+      scr.say(row++, 3, fit(f.file + ": " + careFaultText(f.fault), 74));
+      if (!f.remedy.empty() && row < 11) scr.say(row++, 5, fit(careRemedyText(f.remedy), 72));
     }
     scr.say(12, 3, "Bangun ulang index (Enter), Esc kembali:");
     LightBarMenu menu(ctx);
@@ -65,12 +68,22 @@ void tokoTableCare(Context& ctx) {
       // mark, and so does the care, which opens nothing afterwards.
       call("KUNCI", {Value(ix.table + ".dbf"), Value(false)});
     };
+    std::vector<const FolderIndex*> chosen;
     if (targets[size_t(choice - 1)]) {
-      rebuild(*targets[size_t(choice - 1)]);
+      chosen.push_back(targets[size_t(choice - 1)]);
     } else {
       for (const auto& ix : exam.indexes)
-        if (!ix.table.empty()) rebuild(ix);
+        if (!ix.table.empty()) chosen.push_back(&ix);
     }
+    // A table another console keeps open is named at once; the rebuild
+    // would try it for seconds before saying it is in use.
+    std::vector<std::string> tables;
+    for (const FolderIndex* ix : chosen)
+      if (std::find(tables.begin(), tables.end(), ix->table) == tables.end()) tables.push_back(ix->table);
+    const std::vector<std::string> held = tokoTablesHeld(ctx, tables);
+    if (!held.empty()) call("MESS", {Value(tablesHeldMessage(held))});
+    for (const FolderIndex* ix : chosen)
+      if (std::find(held.begin(), held.end(), ix->table + ".dbf") == held.end()) rebuild(*ix);
     call("WCLOSE", {});
   }
 }
