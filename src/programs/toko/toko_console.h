@@ -1,7 +1,9 @@
 #pragma once
 // The shop's console: its main screen, the menu and what each entry does,
 // on a runtime whose tables are those of the shop folder (the current one).
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ void runTokoMenu(Context& ctx, const TokoSettings& settings);
 
 // The entries that are more than one routine.
 void tokoItemLookup(Context& ctx);
+// The record of the item a clerk typed (code, barcode or part of a name),
+// chosen from a list when several match; 0 when none does, nullopt when
+// the list was left with Esc.
+std::optional<uint32_t> tokoFindItem(Context& ctx, const std::string& typed);
 void tokoLabels(Context& ctx, const std::string& printer);
 void tokoCategoryBatch(Context& ctx);
 // The category batch's count per code as rows of a table: code, items and a

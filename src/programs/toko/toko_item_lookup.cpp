@@ -1,5 +1,6 @@
-// The item look-up: an item code or a barcode in, the item's name, group,
-// size, price and shop stock out, through the suite's lookups.
+// The item look-up: an item code, a barcode or a part of its name in, the
+// item's name, group, size, price and shop stock out, through the suite's
+// lookups.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,30 +13,6 @@
 namespace pos {
 
 namespace {
-
-// The record of a code or a barcode (M_SKU, else M_URT), 0 when neither is
-// known. Indexes are chosen by their key: the folder decides their order.
-uint32_t itemRecord(Context& ctx, const std::string& typed) {
-  Workspace& ws = *ctx.tables;
-  ws.select("Mastpos");
-  const int before = ws.order();
-  uint32_t found = 0;
-  for (const char* key : {"M_SKU", "M_URT"}) {
-    int n = ws.orderOnKey(key);
-    if (n == 0 && std::string(key) == "M_URT" && ctx.fs->resolve("MASTPOS4.ntx")) {
-      ws.addIndex("MASTPOS4");
-      n = ws.orderOnKey(key);
-    }
-    if (n == 0) continue;
-    ws.setOrder(n);
-    // The seek cuts the text to the key's length: a barcode would find the
-    // item whose code is its first digits.
-    if (ws.seek(Value(typed)) && trimmed(ws.field(key).str()).starts_with(typed)) found = ws.recno();
-    if (found) break;
-  }
-  ws.setOrder(before);
-  return found;
-}
 
 std::string whole(const Value& v) {
   char buf[32];
@@ -90,18 +67,20 @@ void tokoItemLookup(Context& ctx) {
   callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(19.0), Value(72.0)});
   for (;;) {
     drawTokoPanel(scr, 4, 8, 19, 72, 30, " Lihat Barang ");
-    scr.say(6, 11, "Kode / Barcode :");
+    scr.say(6, 11, "Kode / Barcode / Nama :");
     scr.say(18, 11, "Esc kembali");
     // Wider than a barcode: a full field would end the entry by itself and
     // the scanner's Enter would then leave the item's card at once.
     ctx.vars.declarePrivate("KODE", Value(std::string(20, ' ')));
     FormInput form(ctx);
-    form.field("KODE", 6, 28, "@!");
+    form.field("KODE", 6, 35, "@!");
     if (form.read() == key::Esc) break;
     const std::string typed = trimmed(ctx.vars.get("KODE").str());
     if (typed.empty()) continue;
-    const uint32_t record = guarded(*ctx.errors, [&] { return itemRecord(ctx, typed); },
-                                    [] { return uint32_t(0); });
+    const std::optional<uint32_t> chosen = guarded(*ctx.errors, [&] { return tokoFindItem(ctx, typed); },
+                                                   [] { return std::optional<uint32_t>(0); });
+    if (!chosen) continue;
+    const uint32_t record = *chosen;
     if (record == 0) {
       scr.say(8, 11, "Barang " + typed + " tidak ada");
       scr.say(16, 11, "Tekan sembarang tombol...");

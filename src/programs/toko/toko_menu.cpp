@@ -71,7 +71,7 @@ void needing(Context& ctx, const std::vector<std::string>& tables) {
 
 const Entry kEntries[] = {
     {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
-    {" Lihat Barang        ", "Cari barang: kode atau barcode", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
+    {" Lihat Barang        ", "Cari barang: kode, barcode atau nama", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
     {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
     {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { needing<stockDisplay>(c, tokoTablesOf("AFTERDAK")); }},
     {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
