@@ -25,6 +25,11 @@ void tokoItemLookup(Context& ctx);
 // chosen from a list when several match; 0 when none does, nullopt when
 // the list was left with Esc.
 std::optional<uint32_t> tokoFindItem(Context& ctx, const std::string& typed);
+// The price of the item at `record` of Mastpos changed under its lock,
+// with a record in the trail.
+void tokoChangePrice(Context& ctx, uint32_t record, const std::string& sku);
+// The price changes of an item or of a day, from the trail.
+void tokoPriceHistory(Context& ctx);
 void tokoLabels(Context& ctx, const std::string& printer);
 void tokoCategoryBatch(Context& ctx);
 // The category batch's count per code as rows of a table: code, items and a

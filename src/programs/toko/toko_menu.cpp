@@ -73,6 +73,7 @@ const Entry kEntries[] = {
     {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
     {" Lihat Barang        ", "Cari barang: kode, barcode atau nama", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
     {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
+    {" Riwayat Harga       ", "Perubahan harga per barang/hari", [](Context& c, const TokoSettings&) { tokoPriceHistory(c); }},
     {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { needing<stockDisplay>(c, tokoTablesOf("AFTERDAK")); }},
     {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
     {" Ubah Kategori       ", "Hitung ulang kategori semua barang", [](Context& c, const TokoSettings&) { needing<tokoCategoryBatch>(c, {"MASTPOS", "PETAKOD", "GROUP"}); }},
@@ -104,9 +105,10 @@ void showHelp(Context& ctx, int choice) {
   ctx.screen->say(24, 35, help);
 }
 
+// Three columns of five, down the first column first.
 void addPrompts(LightBarMenu& menu) {
   for (int i = 0; i < kEntryCount; ++i)
-    menu.prompt(12 + i % 6 * 2, i < 6 ? 12 : 44, kEntries[i].text);
+    menu.prompt(12 + i % 5 * 2, 4 + i / 5 * 25, kEntries[i].text);
 }
 
 bool isMove(int k) {
@@ -120,7 +122,7 @@ std::string prepareToko(Context& ctx, const TokoSettings& s) {
   ctx.settings.dateFormat = s.get("DATEFORMAT");
   ctx.settings.defaultOpenMode = OpenMode::Shared;
   ctx.vars.declarePublic("NO_LYR", 0);
-  for (const char* name : {"NM_PERS3", "MASTER", "PRNT"}) {
+  for (const char* name : {"NM_PERS3", "MASTER", "PRNT", "KONSOL"}) {
     ctx.vars.declarePublic(name);
     ctx.vars.assign(name, Value(s.get(name)));
   }
