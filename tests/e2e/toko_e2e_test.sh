@@ -98,7 +98,7 @@ wait_row 24 35 "Daftar harga barang"
 # Each entry by its letter: what it shows, and the keys that leave it
 # ("wait:TEXT" waits for TEXT between keys).
 entries=(
-  "D|HARGA|Escape"
+  "D|HARGA|Escape wait:kembali Escape"
   "L|Kode / Barcode|Escape"
   "B|Jumlah label|Escape"
   "R|Kode barang atau tanggal|Escape"

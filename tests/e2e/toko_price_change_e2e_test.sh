@@ -100,7 +100,9 @@ for asked in "$sku" ""; do
   on e2e wait_gone 4 "Riwayat Harga"
 done
 on second keys Escape
-on second wait_gone 3 "▓"
+on second wait_has "Label barang"
+on second keys Escape
+on second wait_gone 12 "Label barang"
 for s in e2e second; do
   on $s keys Escape
   on $s wait_has "Keluar?"

@@ -28,6 +28,9 @@ std::optional<uint32_t> tokoFindItem(Context& ctx, const std::string& typed);
 // The price of the item at `record` of Mastpos changed under its lock,
 // with a record in the trail.
 void tokoChangePrice(Context& ctx, uint32_t record, const std::string& sku);
+// The price list; the item under its cursor when it ended with Esc gets
+// its label or its price change.
+void tokoPriceList(Context& ctx, const std::string& printer);
 // The price changes of an item or of a day, from the trail.
 void tokoPriceHistory(Context& ctx);
 void tokoLabels(Context& ctx, const std::string& printer);

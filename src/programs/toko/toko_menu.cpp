@@ -51,7 +51,7 @@ void routine(Context& ctx, const TokoSettings&) {
     }
   }, [] {});
 }
-constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
+constexpr char kSysdate[] = "SYSDATE",
                kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
                kHelpStk[] = "HELPSTK", kEjek[] = "EJEK";
 
@@ -70,7 +70,7 @@ void needing(Context& ctx, const std::vector<std::string>& tables) {
 }
 
 const Entry kEntries[] = {
-    {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
+    {" Daftar Harga        ", "Daftar harga barang (F6)", [](Context& c, const TokoSettings& s) { tokoPriceList(c, s.get("PRNT")); }},
     {" Lihat Barang        ", "Cari barang: kode, barcode atau nama", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
     {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
     {" Riwayat Harga       ", "Perubahan harga per barang/hari", [](Context& c, const TokoSettings&) { tokoPriceHistory(c); }},
