@@ -101,6 +101,7 @@ entries=(
   "D|HARGA|Escape wait:kembali Escape"
   "L|Kode / Barcode|Escape"
   "B|Jumlah label|Escape"
+  "O|Kode / Barcode / Nama|Escape"
   "R|Kode barang atau tanggal|Escape"
   "S|PERSEDIAAN STOCK|Escape"
   "G|Change Date|Escape wait:Valid? Escape Enter"

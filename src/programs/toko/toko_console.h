@@ -25,9 +25,12 @@ void tokoItemLookup(Context& ctx);
 // chosen from a list when several match; 0 when none does, nullopt when
 // the list was left with Esc.
 std::optional<uint32_t> tokoFindItem(Context& ctx, const std::string& typed);
-// The price of the item at `record` of Mastpos changed under its lock,
-// with a record in the trail.
+// The price, or the shop stock counted, of the item at `record` of Mastpos
+// changed under its lock, with a record in the trail.
 void tokoChangePrice(Context& ctx, uint32_t record, const std::string& sku);
+void tokoStockCount(Context& ctx, uint32_t record, const std::string& sku);
+// The menu's entries for them: the item asked first.
+void tokoStockCountEntry(Context& ctx);
 // The price list; the item under its cursor when it ended with Esc gets
 // its label or its price change.
 void tokoPriceList(Context& ctx, const std::string& printer);

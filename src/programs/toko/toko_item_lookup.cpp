@@ -37,7 +37,7 @@ void showItem(Context& ctx) {
   scr.say(13, 11, "Stok    : " + whole(pieces) + " pcs");
   scr.say(14, 11, "Krt/Box/Pcs :" + callRoutine(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
   scr.say(16, 11, "PgUp/PgDn pindah   Del hapus   tombol lain: kode lain");
-  scr.say(17, 11, "F2 ubah harga");
+  scr.say(17, 11, "F2 ubah harga   F3 opname stok");
 }
 
 struct ShownItem {
@@ -109,8 +109,11 @@ void tokoItemLookup(Context& ctx) {
           continue;
         }
         callRoutine(ctx, "ERASER", {});
-      } else if (k == key::F2) {
-        guarded(*ctx.errors, [&] { tokoChangePrice(ctx, shown.record, shown.sku); }, [] {});
+      } else if (k == key::F2 || k == key::F3) {
+        if (k == key::F2)
+          guarded(*ctx.errors, [&] { tokoChangePrice(ctx, shown.record, shown.sku); }, [] {});
+        else
+          guarded(*ctx.errors, [&] { tokoStockCount(ctx, shown.record, shown.sku); }, [] {});
         continue;
       } else {
         // The first key of the next code (a scanner types ahead) starts it.

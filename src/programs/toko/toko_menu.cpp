@@ -73,6 +73,7 @@ const Entry kEntries[] = {
     {" Daftar Harga        ", "Daftar harga barang (F6)", [](Context& c, const TokoSettings& s) { tokoPriceList(c, s.get("PRNT")); }},
     {" Lihat Barang        ", "Cari barang: kode, barcode atau nama", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
     {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
+    {" Opname Stok         ", "Hitung stok barang: karton dan pcs", [](Context& c, const TokoSettings&) { needing<tokoStockCountEntry>(c, {"MASTPOS", "indistk"}); }},
     {" Riwayat Harga       ", "Perubahan harga per barang/hari", [](Context& c, const TokoSettings&) { tokoPriceHistory(c); }},
     {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { needing<stockDisplay>(c, tokoTablesOf("AFTERDAK")); }},
     {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
