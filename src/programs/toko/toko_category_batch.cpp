@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_lock_wait.h"
 #include "posconsole.h"
 
 namespace pos {
@@ -66,6 +67,13 @@ void tokoCategoryBatch(Context& ctx) {
   ctx.screen->say(12, 24, "Ubah kategori, tunggu sebentar...");
   KategoriOptions options;
   options.unattended = true;
+  // The job waits for a record as long as it takes; the bottom row says so.
+  TokoWaitRow waitRow(ctx);
+  options.reportWaitAfter = 0.5;
+  options.onWaiting = [&](const std::string& message) {
+    if (message.empty()) return waitRow.clear();
+    waitRow.show("barang " + trimmed(ctx.tables->field("M_SKU").strOr("")));
+  };
   const KategoriOutcome out = guarded(*ctx.errors, [&] { return runKategori(ctx, options); },
                                       [] { return KategoriOutcome(); });
   call("WCLOSE", {});

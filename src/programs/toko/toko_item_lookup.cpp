@@ -7,6 +7,7 @@
 #include <string>
 
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_lock_wait.h"
 #include "programs/toko/toko_money.h"
 #include "posconsole.h"
 
@@ -108,7 +109,17 @@ void tokoItemLookup(Context& ctx) {
           callRoutine(ctx, "MESS", {Value("Barang " + shown.sku + " sudah dihapus")});
           continue;
         }
+        // ERASER waits for the record as long as it takes: the wait is had
+        // here first, on the bottom row and with Esc, and held through its
+        // question, so that what the clerk confirms is what is deleted.
+        const bool held = !ctx.settings.readOnlyTables;
+        if (held && !tokoWaitForLock(ctx, "barang " + shown.sku, [&] { return ws.recordLock(); }, true))
+          continue;
         callRoutine(ctx, "ERASER", {});
+        if (held && ws.areaOf("Mastpos") != 0) {
+          ws.select("Mastpos");
+          ws.unlock();
+        }
       } else if (k == key::F2 || k == key::F3) {
         if (k == key::F2)
           guarded(*ctx.errors, [&] { tokoChangePrice(ctx, shown.record, shown.sku); }, [] {});

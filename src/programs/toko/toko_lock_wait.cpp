@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "console/wait_notice.h"
-
 namespace pos {
 
 namespace {
@@ -11,17 +9,26 @@ namespace {
 constexpr double kRetrySeconds = 0.25;
 }  // namespace
 
+void TokoWaitRow::show(const std::string& what, bool mayGiveUp) {
+  if (startUs_ < 0) startUs_ = ctx_.clock->nowUs();
+  const long seconds = long((ctx_.clock->nowUs() - startUs_) / 1'000'000);
+  notice_(" Menunggu " + what + ", dipakai program lain: " + std::to_string(seconds) + " dtk" +
+          (mayGiveUp ? "   Esc batal" : ""));
+}
+
+void TokoWaitRow::clear() {
+  notice_(std::string());
+  startUs_ = -1;
+}
+
 bool tokoWaitForLock(Context& ctx, const std::string& what, const std::function<bool()>& tryLock,
                      bool mayGiveUp) {
   if (tryLock()) return true;
-  WaitNotice notice(*ctx.screen);
+  TokoWaitRow row(ctx);
   std::vector<int> typed;
-  const int64_t start = ctx.clock->nowUs();
   bool had = false;
   for (;;) {
-    const long seconds = long((ctx.clock->nowUs() - start) / 1'000'000);
-    notice(" Menunggu " + what + ", dipakai program lain: " + std::to_string(seconds) + " dtk" +
-           (mayGiveUp ? "   Esc batal" : ""));
+    row.show(what, mayGiveUp);
     // No hot key runs here: the price list would close the tables waited on.
     if (const auto k = ctx.keys->waitAnyKey(kRetrySeconds)) {
       if (*k == key::Esc && mayGiveUp) break;
@@ -32,7 +39,7 @@ bool tokoWaitForLock(Context& ctx, const std::string& what, const std::function<
       break;
     }
   }
-  notice(std::string());
+  row.clear();
   for (auto k = typed.rbegin(); k != typed.rend(); ++k) ctx.keys->putBack(*k);
   return had;
 }
