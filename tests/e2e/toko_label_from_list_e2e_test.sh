@@ -2,7 +2,8 @@
 # The item the price list ends on (Esc) gets its label from Daftar Harga:
 # the printed bytes are the barcode of its code followed by its name and
 # price, and the preview toko writes is what prnview draws of them. Barcode
-# Label then offers that label again.
+# Label then offers that label again. The list's item can have its price
+# changed too.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,6 +66,26 @@ wait_has "Pratinjau: label.png"
 keys Enter
 cmp -s "$work/shop/label.prn" "$work/ref.prn" || fail "the label printed again differs"
 wait_gone 12 "Pratinjau"
+
+# The other offer: the price of the item the list ended on.
+keys D
+wait_has "HARGA"
+keys F1
+wait_has "KODE/NAMA :"
+keys "$sku" Enter
+wait_has "$sku"
+keys Escape
+wait_has "Ubah harga"
+keys Down Enter
+wait_has "Harga baru :"
+keys 4 3 2 1 Enter
+wait_gone 12 "Harga baru"
+end=$((SECONDS + E2E_DEADLINE))
+until [ "$(dump | awk -F'\t' -v s="$(col M_SKU)" -v v="$(col M_SELL)" -v k="$sku" \
+  '$s ~ "^"k" *$" { gsub(/ /, "", $v); print $v }')" = 4321 ]; do
+  ((SECONDS < end)) || fail "the price of $sku was not changed from the list"
+  sleep 0.05
+done
 keys Escape
 wait_has "Keluar?"
 keys Enter

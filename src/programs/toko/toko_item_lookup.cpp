@@ -121,7 +121,9 @@ void tokoItemLookup(Context& ctx) {
           ws.unlock();
         }
       } else if (k == key::F2 || k == key::F3) {
-        if (k == key::F2)
+        if (ws.deleted())
+          callRoutine(ctx, "MESS", {Value("Barang " + shown.sku + " sudah dihapus")});
+        else if (k == key::F2)
           guarded(*ctx.errors, [&] { tokoChangePrice(ctx, shown.record, shown.sku); }, [] {});
         else
           guarded(*ctx.errors, [&] { tokoStockCount(ctx, shown.record, shown.sku); }, [] {});
