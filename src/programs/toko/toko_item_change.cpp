@@ -8,7 +8,7 @@
 
 #include "programs/toko/toko_console.h"
 #include "programs/toko/toko_lock_wait.h"
-#include "programs/toko/toko_trail.h"
+#include "shop/change_trail.h"
 #include "shop/shop_layout.h"
 
 namespace pos {
@@ -46,7 +46,7 @@ TokoChangeResult failed(std::string* why, const std::string& text) {
 TokoChangeResult tokoChangeItem(Context& ctx, const TokoItemChange& c, std::string* why) {
   if (ctx.settings.readOnlyTables)
     return failed(why, "Folder toko hanya bisa dibaca: tidak ada yang diubah");
-  Result<Table> trail = openTokoTrail(ctx, c.trail);
+  Result<Table> trail = openChangeTrail(ctx, c.trail);
   if (!trail) return failed(why, "Tidak diubah: " + trail.status().message());
   Result<Table> items = Table::open(ctx, c.table);
   if (!items) return failed(why, "Tidak diubah: " + items.status().message());

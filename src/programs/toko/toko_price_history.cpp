@@ -8,7 +8,7 @@
 #include "programs/toko/toko_console.h"
 #include "programs/toko/toko_money.h"
 #include "programs/toko/toko_pick_list.h"
-#include "programs/toko/toko_trail.h"
+#include "shop/change_trail.h"
 #include "posconsole.h"
 
 namespace pos {
@@ -58,7 +58,7 @@ void tokoPriceHistory(Context& ctx) {
     if (form.read() == key::Esc) break;
     const std::string typed = trimmed(ctx.vars.get("CARI").str());
     const Date day = typed.empty() ? ctx.clock->today() : typedDate(typed);
-    const auto trail = guarded(*ctx.errors, [&] { return readTokoTrail(ctx, kPriceTrail); },
+    const auto trail = guarded(*ctx.errors, [&] { return readChangeTrail(ctx, kPriceTrail); },
                                [] { return Result<std::vector<TrailEntry>>(std::vector<TrailEntry>()); });
     if (!trail) {
       callRoutine(ctx, "MESS", {Value(trail.status().message().substr(0, 70))});

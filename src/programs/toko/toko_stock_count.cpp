@@ -5,7 +5,7 @@
 #include "programs/toko/toko_console.h"
 #include "programs/toko/toko_item_change.h"
 #include "programs/toko/toko_money.h"
-#include "programs/toko/toko_trail.h"
+#include "shop/change_trail.h"
 #include "posconsole.h"
 
 namespace pos {

@@ -1,8 +1,10 @@
-#include "programs/toko/toko_trail.h"
+#include "shop/change_trail.h"
 
 #include <unistd.h>
 
+#include "platform/os/file_system.h"
 #include "platform/table/dbf_create.h"
+#include "platform/table/workspace.h"
 
 namespace pos {
 
@@ -33,12 +35,19 @@ Status createTrail(Context& ctx, const std::string& trail) {
 
 }  // namespace
 
-Result<Table> openTokoTrail(Context& ctx, const std::string& trail) {
+Result<Table> openChangeTrail(Context& ctx, const std::string& trail) {
   if (!ctx.fs->resolve(trail + ".dbf"))
     if (Status s = createTrail(ctx, trail); !s) return s;
   TableOptions o;
   o.indexes = false;
-  return Table::open(ctx, trail, o);
+  Result<Table> t = Table::open(ctx, trail, o);
+  if (!t) return t;
+  // Another table under the name is left alone, never written as a trail.
+  for (const FieldInfo& f : trailFields())
+    if (!t->hasField(f.name))
+      return Status::failure(ErrorKind::Other, "is no trail of changes: it has no field " + f.name,
+                             trail + ".dbf");
+  return t;
 }
 
 Status writeTrailEntry(Table& trail, const TrailEntry& e) {
@@ -53,7 +62,7 @@ Status writeTrailEntry(Table& trail, const TrailEntry& e) {
   return trail.commit();
 }
 
-Result<std::vector<TrailEntry>> readTokoTrail(Context& ctx, const std::string& trail) {
+Result<std::vector<TrailEntry>> readChangeTrail(Context& ctx, const std::string& trail) {
   std::vector<TrailEntry> out;
   if (!ctx.fs->resolve(trail + ".dbf")) return out;
   TableOptions o;
