@@ -1,8 +1,9 @@
 // The item look-up's search by part of a name on a demo shop of 200,000
 // items: one pass over the item master for a word many items hold, one few
-// hold and one none does, with the item master read from the page cache as
-// on a console that searched before. Each runs 11 times; the median is the
-// figure (wall clock: most of a search is reading the table).
+// hold, one none does and a letter nearly every name holds (all of them
+// sorted), with the item master read from the page cache as on a console
+// that searched before. Each runs 11 times; the median is the figure (wall
+// clock: most of a search is reading the table).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -58,6 +59,9 @@ void searchByName(benchmark::State& state, const char* typed) {
 BENCHMARK_CAPTURE(searchByName, many_susu, "susu")->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(11)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(searchByName, few_anlene_gold, "anlene gold")->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(11)->ReportAggregatesOnly(true);
+// The worst case: a letter nearly every name holds, all of them sorted.
+BENCHMARK_CAPTURE(searchByName, nearly_all_a, "a")->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(11)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(searchByName, none_xqz, "xqz")->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(11)->ReportAggregatesOnly(true);
