@@ -13,7 +13,7 @@
 
 #include "shop/demo_shop.h"
 #include "batch/kategori_job.h"
-#include "programs/kategori/kategori_wait_notice.h"
+#include "console/wait_notice.h"
 #include "expected_codes.h"
 #include "kategori_fixture.h"
 #include "platform/table/lock_layout.h"

@@ -98,9 +98,11 @@ wait_row 24 35 "Daftar harga barang"
 # Each entry by its letter: what it shows, and the keys that leave it
 # ("wait:TEXT" waits for TEXT between keys).
 entries=(
-  "D|HARGA|Escape"
+  "D|HARGA|Escape wait:kembali Escape"
   "L|Kode / Barcode|Escape"
   "B|Jumlah label|Escape"
+  "O|Kode / Barcode / Nama|Escape"
+  "R|Kode barang atau tanggal|Escape"
   "S|PERSEDIAAN STOCK|Escape"
   "G|Change Date|Escape wait:Valid? Escape Enter"
   "U|Valid?|Escape Enter"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # toko writes no toko.conf of its own: not into a shop, not into a folder
-# that is no shop, and a shop this user may only read still shows its prices.
+# that is no shop, and a shop this user may only read still shows its prices
+# and says so at a price change.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +35,22 @@ first_item=$(cd "$work/shop" && "$build/bin/dbftool" dump MASTPOS --index MASTPO
 wait_has "$first_item"
 keys Escape
 wait_gone 9 "NAMA BARANG"
+# A price change says that the shop may only be read, and writes nothing.
+sku=$(cd "$work/shop" && "$build/bin/dbftool" dump MASTPOS | sed -n 2p | cut -f14 | sed 's/ *$//')
+keys L
+wait_has "Kode / Barcode"
+keys "$sku" Enter
+wait_has "Kode    : $sku"
+keys F2
+wait_has "Harga baru"
+keys 1 2 3 Enter
+wait_has "hanya bisa dibaca"
+keys Enter
+wait_gone 12 "hanya bisa dibaca"
+keys Escape
+wait_has "Kode / Barcode"
+keys Escape
+wait_gone 4 "Lihat Barang"
 keys Escape
 wait_has "Keluar?"
 keys y

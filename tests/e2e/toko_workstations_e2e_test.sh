@@ -74,7 +74,9 @@ status=$?
 batch=""
 [ "$status" = 0 ] || fail "kategori ended with $status: $(cat "$work/batch.err")"
 on second keys Escape
-on second wait_has "Eject Kertas"
+on second wait_has "Label barang"  # the item the list ended on: its label or price
+on second keys Escape
+on second wait_gone 12 "Label barang"
 for s in e2e second; do on $s keys Escape; on $s wait_has "Keluar?"; on $s keys Enter; done
 end_session
 

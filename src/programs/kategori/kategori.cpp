@@ -17,7 +17,7 @@
 #include "programs/kategori/kategori_errors.h"
 #include "batch/kategori_job.h"
 #include "programs/kategori/kategori_options.h"
-#include "programs/kategori/kategori_wait_notice.h"
+#include "console/wait_notice.h"
 #include "platform/os/file_system.h"
 #include "platform/os/shown_name.h"
 #include "platform/runtime/error.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_lock_wait.h"
 #include "posconsole.h"
 
 namespace pos {
@@ -69,6 +70,13 @@ void tokoCategoryBatch(Context& ctx) {
   // The job starts as kategori does, on an empty screen with no layers: the
   // layer pushed here is counted again so that closing it gives the menu back.
   const Value layers = ctx.vars.get("NO_LYR");
+  // The job waits for a record as long as it takes; the bottom row says so.
+  TokoWaitRow waitRow(ctx);
+  options.reportWaitAfter = 0.5;
+  options.onWaiting = [&](const std::string& message) {
+    if (message.empty()) return waitRow.clear();
+    waitRow.show("barang " + trimmed(ctx.tables->field("M_SKU").strOr("")));
+  };
   const KategoriOutcome out = guarded(*ctx.errors, [&] { return runKategori(ctx, options); },
                                       [] { return KategoriOutcome(); });
   ctx.vars.assign("NO_LYR", layers);

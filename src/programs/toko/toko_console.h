@@ -3,6 +3,7 @@
 // on a runtime whose tables are those of the shop folder (the current one).
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,25 @@ void runTokoMenu(Context& ctx, const TokoSettings& settings);
 
 // The entries that are more than one routine.
 void tokoItemLookup(Context& ctx);
-// The record of a code or a barcode (M_SKU, else M_URT) in Mastpos, 0 when
-// neither is known. Indexes are chosen by their key: the folder decides
+// The record whose code (M_SKU) or else barcode (M_URT) is exactly the
+// text, 0 when none. Indexes are chosen by their key: the folder decides
 // their order.
 uint32_t tokoItemRecord(Context& ctx, const std::string& typed);
+// The record of the item a clerk typed (code, barcode or part of a name),
+// chosen from a list when several match; 0 when none does, nullopt when
+// the list was left with Esc.
+std::optional<uint32_t> tokoFindItem(Context& ctx, const std::string& typed);
+// The price, or the shop stock counted, of the item at `record` of Mastpos
+// changed under its lock, with a record in the trail.
+void tokoChangePrice(Context& ctx, uint32_t record, const std::string& sku);
+void tokoStockCount(Context& ctx, uint32_t record, const std::string& sku);
+// The menu's entries for them: the item asked first.
+void tokoStockCountEntry(Context& ctx);
+// The price list; the item under its cursor when it ended with Esc gets
+// its label or its price change.
+void tokoPriceList(Context& ctx, const std::string& printer);
+// The price changes of an item or of a day, from the trail.
+void tokoPriceHistory(Context& ctx);
 void tokoLabels(Context& ctx, const std::string& printer);
 void tokoCategoryBatch(Context& ctx);
 // The category batch's count per code as rows of a table: code, items and a

@@ -1,37 +1,17 @@
-// The item look-up: an item code or a barcode in, the item's name, group,
-// size, price and shop stock out, through the suite's lookups.
+// The item look-up: an item code, a barcode or a part of its name in, the
+// item's name, group, size, price and shop stock out, through the suite's
+// lookups.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_lock_wait.h"
 #include "programs/toko/toko_money.h"
 #include "posconsole.h"
 
 namespace pos {
-
-uint32_t tokoItemRecord(Context& ctx, const std::string& typed) {
-  Workspace& ws = *ctx.tables;
-  ws.select("Mastpos");
-  const int before = ws.order();
-  uint32_t found = 0;
-  for (const char* key : {"M_SKU", "M_URT"}) {
-    int n = ws.orderOnKey(key);
-    if (n == 0 && std::string(key) == "M_URT" && ctx.fs->resolve("MASTPOS4.ntx")) {
-      ws.addIndex("MASTPOS4");
-      n = ws.orderOnKey(key);
-    }
-    if (n == 0) continue;
-    ws.setOrder(n);
-    // The seek cuts the text to the key's length: a barcode would find the
-    // item whose code is its first digits.
-    if (ws.seek(Value(typed)) && trimmed(ws.field(key).str()).starts_with(typed)) found = ws.recno();
-    if (found) break;
-  }
-  ws.setOrder(before);
-  return found;
-}
 
 namespace {
 
@@ -58,6 +38,7 @@ void showItem(Context& ctx) {
   scr.say(13, 11, "Stok    : " + whole(pieces) + " pcs");
   scr.say(14, 11, "Krt/Box/Pcs :" + callRoutine(ctx, "SEEKCBP", {Value(sku), pieces}).strOr(""));
   scr.say(16, 11, "PgUp/PgDn pindah   Del hapus   tombol lain: kode lain");
+  scr.say(17, 11, "F2 ubah harga   F3 opname stok");
 }
 
 struct ShownItem {
@@ -88,18 +69,20 @@ void tokoItemLookup(Context& ctx) {
   callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(19.0), Value(72.0)});
   for (;;) {
     drawTokoPanel(scr, 4, 8, 19, 72, 30, " Lihat Barang ");
-    scr.say(6, 11, "Kode / Barcode :");
+    scr.say(6, 11, "Kode / Barcode / Nama :");
     scr.say(18, 11, "Esc kembali");
     // Wider than a barcode: a full field would end the entry by itself and
     // the scanner's Enter would then leave the item's card at once.
     ctx.vars.declarePrivate("KODE", Value(std::string(20, ' ')));
     FormInput form(ctx);
-    form.field("KODE", 6, 28, "@!");
+    form.field("KODE", 6, 35, "@!");
     if (form.read() == key::Esc) break;
     const std::string typed = trimmed(ctx.vars.get("KODE").str());
     if (typed.empty()) continue;
-    const uint32_t record = guarded(*ctx.errors, [&] { return tokoItemRecord(ctx, typed); },
-                                    [] { return uint32_t(0); });
+    const std::optional<uint32_t> chosen = guarded(*ctx.errors, [&] { return tokoFindItem(ctx, typed); },
+                                                   [] { return std::optional<uint32_t>(0); });
+    if (!chosen) continue;
+    const uint32_t record = *chosen;
     if (record == 0) {
       scr.say(8, 11, "Barang " + typed + " tidak ada");
       scr.say(16, 11, "Tekan sembarang tombol...");
@@ -126,7 +109,25 @@ void tokoItemLookup(Context& ctx) {
           callRoutine(ctx, "MESS", {Value("Barang " + shown.sku + " sudah dihapus")});
           continue;
         }
+        // ERASER waits for the record as long as it takes: the wait is had
+        // here first, on the bottom row and with Esc, and held through its
+        // question, so that what the clerk confirms is what is deleted.
+        const bool held = !ctx.settings.readOnlyTables;
+        if (held && !tokoWaitForLock(ctx, "barang " + shown.sku, [&] { return ws.recordLock(); }, true))
+          continue;
         callRoutine(ctx, "ERASER", {});
+        if (held && ws.areaOf("Mastpos") != 0) {
+          ws.select("Mastpos");
+          ws.unlock();
+        }
+      } else if (k == key::F2 || k == key::F3) {
+        if (ws.deleted())
+          callRoutine(ctx, "MESS", {Value("Barang " + shown.sku + " sudah dihapus")});
+        else if (k == key::F2)
+          guarded(*ctx.errors, [&] { tokoChangePrice(ctx, shown.record, shown.sku); }, [] {});
+        else
+          guarded(*ctx.errors, [&] { tokoStockCount(ctx, shown.record, shown.sku); }, [] {});
+        continue;
       } else {
         // The first key of the next code (a scanner types ahead) starts it.
         if (k >= 32 && k < 127) ctx.keys->putBack(k);

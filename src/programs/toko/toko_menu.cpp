@@ -52,7 +52,7 @@ void routine(Context& ctx, const TokoSettings&) {
     }
   }, [] {});
 }
-constexpr char kDafhrg[] = "DAFHRG", kSysdate[] = "SYSDATE",
+constexpr char kSysdate[] = "SYSDATE",
                kCalc[] = "P_CALC", kChat[] = "CHAT", kHelpPrin[] = "HELPPRIN",
                kHelpStk[] = "HELPSTK", kEjek[] = "EJEK";
 
@@ -71,9 +71,11 @@ void needing(Context& ctx, const std::vector<std::string>& tables) {
 }
 
 const Entry kEntries[] = {
-    {" Daftar Harga        ", "Daftar harga barang (F6)", routine<kDafhrg>},
-    {" Lihat Barang        ", "Cari barang: kode atau barcode", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
+    {" Daftar Harga        ", "Daftar harga barang (F6)", [](Context& c, const TokoSettings& s) { tokoPriceList(c, s.get("PRNT")); }},
+    {" Lihat Barang        ", "Cari barang: kode, barcode atau nama", [](Context& c, const TokoSettings&) { needing<tokoItemLookup>(c, {"MASTPOS", "GROUP", "indistk"}); }},
     {" Barcode Label       ", "Cetak label barcode ke printer", [](Context& c, const TokoSettings& s) { tokoLabels(c, s.get("PRNT")); }},
+    {" Opname Stok         ", "Hitung stok barang: karton dan pcs", [](Context& c, const TokoSettings&) { needing<tokoStockCountEntry>(c, {"MASTPOS", "indistk"}); }},
+    {" Riwayat Harga       ", "Perubahan harga per barang/hari", [](Context& c, const TokoSettings&) { tokoPriceHistory(c); }},
     {" Stok Akhir          ", "Stok setelah faktur terakhir", [](Context& c, const TokoSettings&) { needing<stockDisplay>(c, tokoTablesOf("AFTERDAK")); }},
     {" Ganti Tanggal       ", "Ganti tanggal kerja", routine<kSysdate>},
     {" Ubah Kategori       ", "Hitung ulang kategori semua barang", [](Context& c, const TokoSettings&) { needing<tokoCategoryBatch>(c, {"MASTPOS", "PETAKOD", "GROUP"}); }},
@@ -105,7 +107,8 @@ void showHelp(Context& ctx, int choice) {
   ctx.screen->say(24, 35, help);
 }
 
-MenuPlace entryPlace(int i) { return {12 + i % 6 * 2, i < 6 ? 12 : 44}; }
+// Three columns of five, down the first column first.
+MenuPlace entryPlace(int i) { return {12 + i % 5 * 2, 4 + i / 5 * 25}; }
 
 void addPrompts(LightBarMenu& menu) {
   for (int i = 0; i < kEntryCount; ++i) menu.prompt(entryPlace(i).row, entryPlace(i).col, kEntries[i].text);
@@ -128,7 +131,7 @@ std::string prepareToko(Context& ctx, const TokoSettings& s) {
   ctx.settings.dateFormat = s.get("DATEFORMAT");
   ctx.settings.defaultOpenMode = OpenMode::Shared;
   ctx.vars.declarePublic("NO_LYR", 0);
-  for (const char* name : {"NM_PERS3", "MASTER", "PRNT"}) {
+  for (const char* name : {"NM_PERS3", "MASTER", "PRNT", "KONSOL"}) {
     ctx.vars.declarePublic(name);
     ctx.vars.assign(name, Value(s.get(name)));
   }

@@ -37,6 +37,7 @@ const SettingDef kSettings[] = {
     {"COLOR", "w/b,n/w", Kind::Color, "the colours: standard,enhanced (as SETCOLOR takes them)"},
     {"IDLE", "300", Kind::Seconds,
      "seconds without a key at the menu before the stock display starts; 0 never"},
+    {"KONSOL", "", Kind::Text, "this console's name in the trails of price and stock changes; empty: the host name"},
 };
 
 constexpr off_t kMaxSettingsBytes = 1 << 20;
@@ -138,6 +139,12 @@ std::optional<TokoSettings> parseTokoSettings(const std::string& text, std::stri
     for (auto& v : out.values)
       if (v.key == key) v.value = value;
   }
+  // Without a name of its own a console is its computer's.
+  for (auto& v : out.values)
+    if (v.key == "KONSOL" && v.value.empty()) {
+      char host[256] = {};
+      v.value = ::gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "toko";
+    }
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include "programs/kategori/kategori_wait_notice.h"
+#include "console/wait_notice.h"
 
 namespace pos {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The bottom row of the job's screen while it waits long for a record lock:
+// The bottom row of a screen while a program waits long for a record lock:
 // which record of which table another program holds and for how long. The
 // row and the cursor are put back as they were once the wait ends.
 #include <string>
