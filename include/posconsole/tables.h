@@ -81,6 +81,8 @@ class Table {
   ~Table();
 
   int area() const { return area_; }
+  /// The runtime the table was opened in.
+  Context& context() const { return *ctx_; }
   std::string alias() const;
   /// The base names of the open indexes, the first the controlling one.
   std::vector<std::string> orders() const;
@@ -91,8 +93,13 @@ class Table {
 
   std::vector<FieldDesc> fields() const;
   bool hasField(std::string_view name) const;
-  /// UnknownField when the table has none of that name.
+  /// The field decoded to its kind: text (C, with its padding blanks),
+  /// number (N), logical (L), date (D, empty when blank); other kinds as
+  /// their stored bytes. UnknownField when the table has none of that name.
   Result<Value> field(std::string_view name) const;
+  /// Every field of the current record as field() gives it, in the order of
+  /// fields(): the record is read once (or not at all when it is at hand).
+  Result<std::vector<Value>> values() const;
   /// Needs the record's lock (or the table exclusive): a write without it
   /// fails and writes nothing.
   Status setField(std::string_view name, const Value& v);
@@ -104,6 +111,9 @@ class Table {
   bool seekExact(const Value& key);
   Status goTop();
   Status skip(long n = 1);
+  /// Moves to record `recno` (past the end: eof()). The record is read when
+  /// it is first asked for, so a lock that follows reads it once, under
+  /// the lock.
   Status go(uint32_t recno);
   bool eof() const;
   uint32_t recno() const;
