@@ -80,6 +80,14 @@ def test_seek_lock_update_append(shop):
     with items.lock(6):
         with pytest.raises(ValueError):
             items.lock(7)                                      # one record lock a table at a time
+    other = shop_.table("MASTPOS")                             # another open file: another holder
+    with other.lock(8):
+        with pytest.raises(posconsole.LockTimeout):
+            items.lock(8, timeout=0.3)
+        with pytest.raises(posconsole.LockTimeout):
+            items.update(8, M_STOK=1, timeout=0)
+    assert items.update(8, M_STOK=1, timeout=0) is not None    # free once let go
+    other.close()
     items.close()
     assert_sound(shop)
 
