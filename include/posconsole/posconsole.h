@@ -20,6 +20,7 @@
 #include <posconsole/screen.h>
 #include <posconsole/settings.h>
 #include <posconsole/shop.h>
+#include <posconsole/table_update.h>
 #include <posconsole/tables.h>
 #include <posconsole/value.h>
 #include <posconsole/variables.h>

@@ -99,6 +99,8 @@ class Table {
 
   /// The work area's number, from 1.
   int area() const { return area_; }
+  /// The runtime the table was opened in.
+  Context& context() const { return *ctx_; }
   /// The alias the table is open under: its base name.
   std::string alias() const;
   /// The base names of the open indexes, the first the controlling one.
@@ -114,9 +116,14 @@ class Table {
   std::vector<FieldDesc> fields() const;
   /// Whether the table has a field of that name, any letter case.
   bool hasField(std::string_view name) const;
-  /// The current record's value of a field, named in any letter case.
-  /// UnknownField when the table has none of that name.
+  /// The current record's value of a field, named in any letter case,
+  /// decoded to its kind: text (C, with its padding blanks), number (N),
+  /// logical (L), date (D, empty when blank); other kinds as their stored
+  /// bytes. UnknownField when the table has none of that name.
   Result<Value> field(std::string_view name) const;
+  /// Every field of the current record as field() gives it, in the order of
+  /// fields(): the record is read once (or not at all when it is at hand).
+  Result<std::vector<Value>> values() const;
   /// Changes a field of the current record, written when its lock ends or
   /// on commit(). Needs the record's lock (or the table exclusive): a write
   /// without it fails and writes nothing.
@@ -132,7 +139,9 @@ class Table {
   Status goTop();
   /// `n` records on in the controlling order (back when negative).
   Status skip(long n = 1);
-  /// To record number `recno`, from 1.
+  /// Moves to record `recno` (past the end: eof()). The record is read when
+  /// it is first asked for, so a lock that follows reads it once, under
+  /// the lock.
   Status go(uint32_t recno);
   /// Whether the table is past its last record, where a seek that finds
   /// nothing leaves it.

@@ -7,6 +7,7 @@
 #include "platform/runtime/context.h"
 #include "platform/runtime/interrupt.h"
 #include "platform/table/dbf/dbf_table.h"
+#include "platform/table/dbf/dbf_values.h"
 #include "platform/table/table_names.h"
 #include "platform/table/work_area.h"
 #include "platform/table/workspace.h"
@@ -190,6 +191,20 @@ Result<Value> Table::field(std::string_view name) const {
   return v;
 }
 
+Result<std::vector<Value>> Table::values() const {
+  WorkArea& a = areaOf(*ctx_, area_);
+  std::vector<Value> out;
+  Status s = attempt([&] {
+    const std::string& rec = a.recordBytes();
+    const auto& fields = a.table()->header().fields;
+    out.reserve(fields.size());
+    for (const DbfField& f : fields)
+      out.push_back(decodeDbfValue(f, std::string_view(rec).substr(std::min<size_t>(f.offset, rec.size()), f.length)));
+  });
+  if (!s) return s;
+  return out;
+}
+
 Status Table::setField(std::string_view name, const Value& v) {
   return attempt([&] { areaOf(*ctx_, area_).setField(name, v); });
 }
@@ -229,7 +244,14 @@ Status Table::skip(long n) {
   return attempt([&] { areaOf(*ctx_, area_).skip(n); });
 }
 Status Table::go(uint32_t recno) {
-  return attempt([&] { areaOf(*ctx_, area_).go(recno); });
+  // Unread until asked for: a lock that follows reads it under the lock.
+  return attempt([&] {
+    WorkArea& a = areaOf(*ctx_, area_);
+    if (a.filter().empty())
+      a.goUnread(recno);
+    else
+      a.go(recno);
+  });
 }
 bool Table::eof() const { return areaOf(*ctx_, area_).eof(); }
 uint32_t Table::recno() const { return areaOf(*ctx_, area_).recno(); }

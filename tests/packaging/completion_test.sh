@@ -56,9 +56,10 @@ offers "kategori --" --dry-run --unattended --max-wait --shop --help --version
 offers "kategori --shop shop" shopfolder
 offers "toko --" --shop --help --version
 offers "prnview --" --scale --font
-offers "dbftool " info dump seek index check doctor reindex mark unmark demo
+offers "dbftool " info dump seek index check doctor reindex update mark unmark demo
 offers "dbftool se" seek
 offers "dbftool reindex shopfolder --" --key --max-wait
+offers "dbftool update MASTPOS --" --from --key --set --append-missing --dry-run --max-wait --stop-on-error
 offers "dbftool dump MASTPOS --" --index --csv --json --raw
 offers "dbftool help re" reindex
 offers "toolkit " list help call

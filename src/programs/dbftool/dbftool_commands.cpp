@@ -112,6 +112,37 @@ const std::vector<CommandDef>& commands() {
        [](Tool& t, const Request& rq) {
          return t.reindex(rq.words[0], std::vector<std::string>(rq.words.begin() + 1, rq.words.end()), rq);
        }},
+      {"update",
+       "TABLE --from FILE.csv --key FIELD [--set FIELD,...] [--append-missing] [--dry-run] [--max-wait S] "
+       "[--stop-on-error]",
+       "change records from a CSV file (as dump --csv writes it, edited in a\n"
+       "spreadsheet): each row's record found by its key, changed under its lock",
+       "The first row names the columns. Each row finds its record through an index\n"
+       "of TABLE on the key field; the record is locked as the suite locks it, read\n"
+       "again under the lock and only the fields that differ are written, every\n"
+       "index kept, so other programs may keep working. A row that cannot be applied\n"
+       "is refused with its reason (too wide for the field, not a number, not a\n"
+       "date, key not found, key not unique) and the others go on.\n"
+       "  --from FILE.csv   the rows (UTF-8; with --raw as stored)\n"
+       "  --key FIELD       the field that finds each row's record\n"
+       "  --set FIELD,...   only these fields are written; without it every column\n"
+       "                    that names a field\n"
+       "  --append-missing  a row whose key no record has becomes a new record\n"
+       "  --dry-run         change nothing; report what would be done\n"
+       "  --max-wait S      leave a record another program holds longer than S\n"
+       "                    seconds (status 2; a wait is told after 10 s)\n"
+       "  --stop-on-error   end at the first refused row (before anything is\n"
+       "                    written when the file shows it)\n"
+       "Values: numbers as 1500 or 1500.50 (no thousands separators), dates as\n"
+       "YYYYMMDD or YYYY-MM-DD, logicals as T or F. Columns separated by commas, or\n"
+       "semicolons or tabs as some spreadsheets save; RECNO and DEL are ignored.\n"
+       "Prints each field changed (record, field: before -> after), each refused row\n"
+       "(line, key: reason) and the counts. Exit status: 0 every row applied, 1 rows\n"
+       "refused, 2 bad arguments or file, or records whose lock was not had.\n",
+       1, 1,
+       {{"--from", "FILE.csv"}, {"--key", "FIELD"}, {"--set", "FIELD,..."}, {"--append-missing", ""},
+        {"--dry-run", ""}, {"--max-wait", "S"}, {"--stop-on-error", ""}},
+       [](Tool& t, const Request& rq) { return t.update(rq.words[0], rq); }},
       {"mark", "TABLE",
        "set the first-byte mark (0x1A)",
        "Only a first byte of 0x03, 0x04 or 0x1A is changed; others give status 1.\n",

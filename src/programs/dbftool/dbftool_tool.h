@@ -67,6 +67,9 @@ class Tool {
   int mark(const std::string& table, bool on);
   int demo(const Request& rq);
 
+  // --- changing records from a CSV file (dbftool_update.cpp)
+  int update(const std::string& table, const Request& rq);
+
  private:
   std::string command_;
   Settings settings_;
