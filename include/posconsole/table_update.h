@@ -39,6 +39,7 @@
 
 namespace pos {
 
+/// How updateFromCsv() reads the file and applies its rows.
 struct CsvUpdateOptions {
   /// The field whose value finds each row's record, through an index of
   /// the table on that field (required); checked again under the lock.
@@ -65,26 +66,29 @@ struct CsvUpdateOptions {
   std::function<void(uint32_t recno, std::chrono::milliseconds waited)> onWait{};
 };
 
+/// One field of one record as the update wrote it (or would, in a dry run).
 struct CsvFieldChange {
-  uint32_t recno = 0;
-  std::string field;
-  Value before, after;  ///< as stored
+  uint32_t recno = 0;   ///< the record changed or appended
+  std::string field;    ///< the field's name, upper case
+  Value before;         ///< as stored before
+  Value after;          ///< as stored now
 };
 
 /// A row not applied, and why ("M_HJUAL: \"1.500,00\" is not a number").
 struct CsvRowRefusal {
   size_t line = 0;  ///< of the file, from 1
   std::string key;  ///< the row's key as the file gives it
-  std::string reason;
+  std::string reason;  ///< what is wrong with it, naming the field
 };
 
+/// What an update did: the rows by outcome and every field written.
 struct CsvUpdateReport {
   size_t rows = 0;                      ///< data rows of the file
   size_t changed = 0;                   ///< rows whose record was written (would be, in a dry run)
   size_t unchanged = 0;                 ///< rows whose record held their values already
   size_t appended = 0;                  ///< rows that became new records
   std::vector<CsvFieldChange> changes;  ///< every field written, appended records' too
-  std::vector<CsvRowRefusal> refused;
+  std::vector<CsvRowRefusal> refused;  ///< rows not applied, in file order
   std::vector<uint32_t> lockedOut;  ///< records whose lock was not had in time
   bool stopped = false;             ///< ended early by stopOnError
 };

@@ -29,9 +29,9 @@ IFS=$'\t' read -r sku name price < <(dump | awk -F'\t' -v OFS='\t' -v p="$(col M
 shown_price=$(python3 -c "import sys; print(f'{int(float(sys.argv[1])):,}')" "$price")
 
 # What the label must be: the barcode of *CODE* with its text, then the
-# item's name and price on lines of their own.
+# item's name and price on lines of their own, and the gap before the next.
 (cd "$work" && "$toolkit" call --printer ref.prn BARCODE "*$sku*" 4 >/dev/null) || { echo "FAIL: reference"; exit 1; }
-printf '\r\n%s\r\nRp %s\r\n' "$name" "$shown_price" >>"$work/ref.prn"
+printf '\r\n%s\r\nRp %s\r\n\r\n\r\n' "$name" "$shown_price" >>"$work/ref.prn"
 
 start_session "$work/shop" "${ENV[@]}" -- "$toko"
 wait_has "Ubah Kategori"

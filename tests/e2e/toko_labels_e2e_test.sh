@@ -22,10 +22,16 @@ start_session "$work/shop" "${ENV[@]}" -- "$toko"
 wait_has "Ubah Kategori"
 
 # fill CODE HEIGHT TEXT COPIES: the entry opened and its four fields typed
-# (the last three fill their fields, which ends the form).
+# (the last three fill their fields, which ends the form). Once a label was
+# printed the entry first offers it again: a new one is chosen.
 fill() {
+  local end=$((SECONDS + E2E_DEADLINE))
   keys B
-  wait_has "Jumlah label"
+  until screen_text | grep -qF "Jumlah label"; do
+    ((SECONDS < end)) || fail "the label entry does not open"
+    if screen_text | grep -qF "Label baru"; then keys Down Enter; wait_gone 12 "Label baru"; fi
+    sleep 0.05
+  done
   keys -l "$1"
   keys Enter
   keys -l "$2$3$4"

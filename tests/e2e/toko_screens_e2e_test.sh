@@ -71,6 +71,7 @@ screens=(
   "price list|F6 wait:HARGA|│|Escape"
   "item card|L wait:Kode text:$sku Enter wait:Krt/Box/Pcs|Harga   : |Escape wait:Kode Escape"
   "label entry|B wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau|Harga        : |Enter wait:Jumlah Escape"
+  "price list's item|D wait:HARGA Escape wait:Label.barang|Harga: |Escape"
 )
 for s in "${screens[@]}"; do
   IFS='|' read -r name to lead back <<<"$s"
@@ -91,12 +92,14 @@ done
 # --- Left and Right cross to the entry on the same row of the other column.
 # keys from the first entry | the help of the entry the bar ends on
 moves=(
-  "Right|Periksa file, bangun ulang index"
-  "Right Right|Periksa file, bangun ulang index"
+  "Right|Stok setelah faktur terakhir"
+  "Right Right|Catatan (Alt+F2)"
+  "Right Right Right|Catatan (Alt+F2)"
   "Right Left|Daftar harga barang (F6)"
   "Left|Daftar harga barang (F6)"
-  "Down Down Right|Catatan (Alt+F2)"
-  "End Left|Hitung ulang kategori semua barang"
+  "Down Down Right|Hitung ulang kategori semua barang"
+  "End Left|Periksa file, bangun ulang index"
+  "Down Down Down Down Right Right|Kalkulator (Alt+F1)"
 )
 for m in "${moves[@]}"; do
   IFS='|' read -r ks help <<<"$m"
@@ -123,12 +126,14 @@ frame_behind() {
 }
 # letter | shown | keys to the entry's end | checks on each screen waited for
 entries=(
-  "D|HARGA|Escape|"
+  "D|HARGA|Escape wait:Label.barang Escape|no_pieces"
   "L|Kode / Barcode|text:$sku Enter wait:Krt/Box/Pcs Escape wait:Kode Escape|no_pieces"
   "L|Kode / Barcode|text:ZZZ Enter wait:tidak.ada x wait:Kode Escape|no_pieces"
   "L|Kode / Barcode|F6 wait:HARGA Escape wait:Kode Escape|"
-  "B|Jumlah label|text:$sku Enter text:04Y01 wait:Pratinjau Enter wait:Jumlah Escape|no_pieces"
-  "B|Jumlah label|text:ZZZ Enter text:03Y01 wait:Tinggi Enter wait:Jumlah Escape|no_pieces"
+  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau Enter wait:Jumlah Escape|no_pieces"
+  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:ZZZ Enter text:03Y01 wait:Tinggi Enter wait:Jumlah Escape|no_pieces"
+  "O|Kode./.Barcode./.Nama|Escape|"
+  "R|Kode.barang.atau.tanggal|Escape|"
   "S|PERSEDIAAN STOCK|Escape|"
   "G|Change Date|Escape wait:Valid? Escape Enter|"
   "U|Valid?|Down Enter wait:barang.berubah Enter|frame_behind no_pieces"

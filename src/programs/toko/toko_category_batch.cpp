@@ -94,7 +94,7 @@ void tokoCategoryBatch(Context& ctx) {
   }
   // A box of its own: MESS writes its texts over each other on one row.
   const int top = std::max(2, 10 - int(lines.size()) / 2), bottom = top + int(lines.size()) + 3;
-  call("WOPEN", {Value(double(top)), Value(8.0), Value(double(bottom)), Value(71.0)});
+  openTokoPanel(ctx, top, bottom);
   Screen& scr = *ctx.screen;
   drawTokoPanel(scr, top, 8, bottom, 71, 30, " Ubah Kategori ");
   for (size_t i = 0; i < lines.size(); ++i) scr.say(top + 1 + int(i), 10, lines[i].substr(0, 60));

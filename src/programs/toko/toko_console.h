@@ -70,8 +70,14 @@ Value callRoutine(Context& ctx, const char* routine, const Args& args = {});
 // A field's text without the blanks around it.
 std::string trimmed(std::string s);
 
-// An entry's panel: emptied, in a single-line frame, the title on its top
-// edge at `titleColumn`.
+// The columns inside the main screen's frame, which an entry's panel
+// empties on its rows.
+inline constexpr int kPanelLeft = 1, kPanelRight = 78;
+// The screen layer for an entry's panel on rows top to bottom (WOPEN over
+// the frame's whole width); WCLOSE gives the menu back.
+void openTokoPanel(Context& ctx, int top, int bottom);
+// An entry's panel: its rows emptied across the frame, a single-line box,
+// the title on its top edge at `titleColumn`.
 void drawTokoPanel(Screen& scr, int top, int left, int bottom, int right, int titleColumn,
                    const std::string& title);
 

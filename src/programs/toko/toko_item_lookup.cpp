@@ -66,7 +66,7 @@ bool backToShown(Context& ctx, const ShownItem& shown) {
 void tokoItemLookup(Context& ctx) {
   FrameGuard frame(ctx.vars, "TOKO_CARI");
   Screen& scr = *ctx.screen;
-  callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(19.0), Value(72.0)});
+  openTokoPanel(ctx, 4, 19);
   for (;;) {
     drawTokoPanel(scr, 4, 8, 19, 72, 30, " Lihat Barang ");
     scr.say(6, 11, "Kode / Barcode / Nama :");

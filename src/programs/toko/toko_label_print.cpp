@@ -54,7 +54,7 @@ bool tokoReprintChosen(Context& ctx, const std::string& printer) {
   const std::optional<TokoLabel> last = lastLabel();
   if (!last) return false;
   Screen& scr = *ctx.screen;
-  callRoutine(ctx, "WOPEN", {Value(8.0), Value(14.0), Value(14.0), Value(66.0)});
+  openTokoPanel(ctx, 8, 14);
   drawTokoPanel(scr, 8, 14, 14, 66, 30, " Barcode Label ");
   scr.say(9, 17, "Label terakhir: " + last->code + " " + last->name.substr(0, 24));
   LightBarMenu menu(ctx);
@@ -111,7 +111,7 @@ void tokoItemLabel(Context& ctx, const std::string& printer, uint32_t record) {
   label.price = ws.field("M_SELL").numOr(0);
   ctx.vars.declarePrivate("TINGGI", Value(label.height));
   ctx.vars.declarePrivate("SALIN", Value(1.0));
-  callRoutine(ctx, "WOPEN", {Value(6.0), Value(14.0), Value(15.0), Value(66.0)});
+  openTokoPanel(ctx, 6, 15);
   for (;;) {
     drawTokoPanel(scr, 6, 14, 15, 66, 30, " Label Barang ");
     scr.say(8, 17, "Kode         : " + label.code);

@@ -20,7 +20,7 @@ void tokoLabels(Context& ctx, const std::string& printer) {
   ctx.vars.declarePrivate("TEKS", Value(std::string("Y")));
   ctx.vars.declarePrivate("SALIN", Value(1.0));
   // Wide enough to hide the menu's entries behind it whole, not cut.
-  callRoutine(ctx, "WOPEN", {Value(6.0), Value(11.0), Value(15.0), Value(68.0)});
+  openTokoPanel(ctx, 6, 15);
   for (;;) {
     drawTokoPanel(scr, 6, 11, 15, 68, 32, " Barcode Label ");
     scr.say(8, 17, "Kode         :");

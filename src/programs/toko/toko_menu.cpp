@@ -19,9 +19,16 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+void openTokoPanel(Context& ctx, int top, int bottom) {
+  callRoutine(ctx, "WOPEN", {Value(double(top)), Value(double(kPanelLeft)), Value(double(bottom)),
+                             Value(double(kPanelRight))});
+}
+
 void drawTokoPanel(Screen& scr, int top, int left, int bottom, int right, int titleColumn,
                    const std::string& title) {
-  scr.clearRegion(top, left, bottom, right);
+  // The whole width inside the main frame: no piece of a menu entry the box
+  // cuts stays beside it.
+  scr.clearRegion(top, kPanelLeft, bottom, kPanelRight);
   scr.box(top, left, bottom, right, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
   scr.say(top, titleColumn, title);
 }

@@ -15,7 +15,7 @@ constexpr int kWidth = kRight - kLeft - 3;
 long tokoPick(Context& ctx, const TokoPickList& list, size_t start) {
   if (list.count == 0) return -1;
   Screen& scr = *ctx.screen;
-  callRoutine(ctx, "WOPEN", {Value(double(kTop)), Value(double(kLeft)), Value(double(kBottom)), Value(double(kRight))});
+  openTokoPanel(ctx, kTop, kBottom);
   const uint8_t bar = lightBarAttr(scr.standardAttr(), scr.enhancedAttr());
   size_t at = std::min(start, list.count - 1), top = at - at % size_t(kRows);
   long chosen = -1;

@@ -19,7 +19,7 @@ void tokoChangePrice(Context& ctx, uint32_t record, const std::string& sku) {
   const std::string name = trimmed(ws.field("M_NAMA").str());
   const double before = ws.field("M_SELL").numOr(0);
   ctx.vars.declarePrivate("HARGA", Value(before));
-  callRoutine(ctx, "WOPEN", {Value(9.0), Value(14.0), Value(15.0), Value(66.0)});
+  openTokoPanel(ctx, 9, 15);
   drawTokoPanel(scr, 9, 14, 15, 66, 34, " Ubah Harga ");
   scr.say(10, 17, "Barang     : " + sku + " " + name.substr(0, 26));
   scr.say(11, 17, "Harga lama : " + tokoMoney(before));

@@ -46,7 +46,7 @@ void tokoPriceHistory(Context& ctx) {
   FrameGuard frame(ctx.vars, "TOKO_RIWAYAT");
   Screen& scr = *ctx.screen;
   const char separator = ctx.settings.dateFormat.size() > 2 ? ctx.settings.dateFormat[2] : '/';
-  callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(8.0), Value(72.0)});
+  openTokoPanel(ctx, 4, 8);
   for (;;) {
     drawTokoPanel(scr, 4, 8, 8, 72, 30, " Riwayat Harga ");
     scr.say(5, 11, "Kode barang atau tanggal :");

@@ -36,7 +36,7 @@ void tokoPriceList(Context& ctx, const std::string& printer) {
   const std::string name = trimmed(ws.field("M_NAMA").str());
   const double price = ws.field("M_SELL").numOr(0);
   Screen& scr = *ctx.screen;
-  callRoutine(ctx, "WOPEN", {Value(8.0), Value(14.0), Value(15.0), Value(66.0)});
+  openTokoPanel(ctx, 8, 15);
   drawTokoPanel(scr, 8, 14, 15, 66, 34, " " + sku + " ");
   scr.say(9, 17, name.substr(0, 30));
   scr.say(10, 17, "Harga: " + tokoMoney(price));

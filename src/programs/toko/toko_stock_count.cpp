@@ -22,7 +22,7 @@ void tokoStockCount(Context& ctx, uint32_t record, const std::string& sku) {
   ctx.vars.declarePrivate("HRGKRT", Value(ws.field("M_SELL").numOr(0)));
   for (const char* v : {"KRTPCS", "KRTTRM", "PCSTRM", "PCS", "COS", "SEL"}) ctx.vars.declarePrivate(v, Value(0.0));
   const double before = callRoutine(ctx, "SEEKSTKT", {Value(sku)}).numOr(0);
-  callRoutine(ctx, "WOPEN", {Value(8.0), Value(14.0), Value(12.0), Value(66.0)});
+  openTokoPanel(ctx, 8, 12);
   drawTokoPanel(scr, 8, 14, 12, 66, 34, " Opname Stok ");
   scr.say(9, 17, "Barang      : " + sku + " " + name.substr(0, 26));
   scr.say(10, 17, "Stok toko   : " + tokoMoney(before) + " pcs");
@@ -49,7 +49,7 @@ namespace pos {
 void tokoStockCountEntry(Context& ctx) {
   FrameGuard frame(ctx.vars, "TOKO_OPNAME_CARI");
   Screen& scr = *ctx.screen;
-  callRoutine(ctx, "WOPEN", {Value(4.0), Value(8.0), Value(7.0), Value(72.0)});
+  openTokoPanel(ctx, 4, 7);
   for (;;) {
     drawTokoPanel(scr, 4, 8, 7, 72, 30, " Opname Stok ");
     scr.say(5, 11, "Kode / Barcode / Nama :");
