@@ -3,6 +3,7 @@
 /// Everything a routine may reach: program-wide state and the seams. Tests
 /// build one over fakes (virtual clock, scripted keys, headless screen,
 /// recording tone sink, temp folders).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,15 @@ class Workspace;
 class FileSystem;
 class PrinterChannel;
 
+/// What a retrying table routine waits for, told to Context::onLockWait.
+struct LockWait {
+  std::string file;     ///< the table's file, "MASTPOS.dbf"
+  uint32_t recno = 0;   ///< the record waited for; 0: the table itself
+  bool append = false;  ///< a new record is waited for (ADD_REC)
+  double seconds = 0;   ///< waited so far
+  bool ended = false;   ///< the wait is over, had or given up
+};
+
 /// A program's state and seams, handed to every routine. makeAppRuntime()
 /// fills it in; the pointers are not owned and stay null where a program
 /// goes without. Display, ToneSink, Workspace and FileSystem have no
@@ -39,11 +49,10 @@ struct Context {
   Workspace* tables = nullptr;  ///< the work areas and their open tables
   FileSystem* fs = nullptr;     ///< the files, real or a test's
   PrinterChannel* printer = nullptr;  ///< program-wide: its counters outlive an open
-  /// Told after each wait of the retrying table routines (NET_USE, REC_LOCK,
-  /// FIL_LOCK, ADD_REC): what they wait for ("record 7 of MASTPOS.dbf") and
-  /// the seconds so far; once more with an empty text when the wait ends.
-  /// Unset, the waits show nothing.
-  std::function<void(const std::string& what, double seconds)> onLockWait;
+  /// Told after each wait of the retrying table routines (NET_USE,
+  /// REC_LOCK, FIL_LOCK, ADD_REC), and once more with `ended` set when the
+  /// wait is over. Unset, the waits show nothing.
+  std::function<void(const LockWait& wait)> onLockWait;
 };
 
 }  // namespace pos

@@ -25,11 +25,14 @@ template <class What, class Attempt>
 bool retry(Context& ctx, double wait, double step, bool attemptFirst, What what, Attempt attempt) {
   struct Notice {
     Context& ctx;
+    LockWait told;
     bool shown = false;
     ~Notice() {
-      if (shown) ctx.onLockWait(std::string(), 0);
+      if (!shown) return;
+      told.ended = true;
+      ctx.onLockWait(told);
     }
-  } notice{ctx};
+  } notice{ctx, {}, false};
   const int64_t startUs = ctx.clock->nowUs();
   const bool unlimited = wait == 0;
   while (unlimited || wait > 0) {
@@ -39,14 +42,18 @@ bool retry(Context& ctx, double wait, double step, bool attemptFirst, What what,
     wait -= step;
     if (!attemptFirst && attempt()) return true;
     if (ctx.onLockWait) {
+      notice.told = what();
+      notice.told.seconds = double(ctx.clock->nowUs() - startUs) / 1e6;
       notice.shown = true;
-      ctx.onLockWait(what(), double(ctx.clock->nowUs() - startUs) / 1e6);
+      ctx.onLockWait(notice.told);
     }
   }
   return false;
 }
 
-std::string fileOf(Workspace& ws) { return ws.alias() + ".dbf"; }
+LockWait waitFor(Workspace& ws, uint32_t recno = 0, bool append = false) {
+  return {ws.alias() + ".dbf", recno, append};
+}
 }  // namespace
 
 bool NET_USE(Context& ctx, std::string_view file, bool exclusive, double wait) {
@@ -54,7 +61,7 @@ bool NET_USE(Context& ctx, std::string_view file, bool exclusive, double wait) {
   KUNCI(ctx, std::string(file) + ".dbf", false);
   Workspace& ws = *ctx.tables;
   auto mode = exclusive ? std::optional<OpenMode>(OpenMode::Exclusive) : std::nullopt;
-  return retry(ctx, wait, kOpenStep, true, [&] { return std::string(file) + ".dbf"; }, [&] {
+  return retry(ctx, wait, kOpenStep, true, [&] { return LockWait{std::string(file) + ".dbf"}; }, [&] {
     ws.use(file, mode);
     return !ws.netErr();
   });
@@ -64,14 +71,14 @@ bool REC_LOCK(Context& ctx, double wait) {
   Workspace& ws = *ctx.tables;
   if (ws.recordLock()) return true;
   return retry(ctx, wait, kLockStep, true,
-               [&] { return "record " + std::to_string(ws.recno()) + " of " + fileOf(ws); },
+               [&] { return waitFor(ws, ws.recno()); },
                [&] { return ws.recordLock(); });
 }
 
 bool FIL_LOCK(Context& ctx, double wait) {
   Workspace& ws = *ctx.tables;
   if (ws.fileLock()) return true;
-  return retry(ctx, wait, kLockStep, false, [&] { return fileOf(ws); },
+  return retry(ctx, wait, kLockStep, false, [&] { return waitFor(ws); },
                [&] { return ws.fileLock(); });
 }
 
@@ -82,7 +89,7 @@ bool ADD_REC(Context& ctx, double wait) {
     return !ws.netErr();
   };
   if (attempt()) return true;
-  return retry(ctx, wait, kLockStep, true, [&] { return "a new record of " + fileOf(ws); },
+  return retry(ctx, wait, kLockStep, true, [&] { return waitFor(ws, 0, true); },
                attempt);
 }
 

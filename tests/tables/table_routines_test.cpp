@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "platform/table/lock_layout.h"
 #include "support/forked_child.h"
@@ -130,11 +131,13 @@ TEST_F(TableRoutinesTest, AWaitIsToldAfterEachStepAndOnceMoreWhenItEnds) {
   ASSERT_TRUE(NET_USE(ctx, "ITEMS", false, 1));
   ws.go(2);
   auto other = holdRecord("ITEMS.dbf", 2);
-  std::vector<std::pair<std::string, double>> told;
-  ctx.onLockWait = [&](const std::string& what, double s) { told.emplace_back(what, s); };
+  std::vector<LockWait> told;
+  ctx.onLockWait = [&](const LockWait& w) { told.push_back(w); };
   EXPECT_FALSE(REC_LOCK(ctx, 1));
-  using Told = std::vector<std::pair<std::string, double>>;
-  EXPECT_EQ(told, (Told{{"record 2 of ITEMS.dbf", 0.5}, {"record 2 of ITEMS.dbf", 1.0}, {"", 0}}));
+  ASSERT_EQ(told.size(), 3u);
+  for (const LockWait& w : told) EXPECT_EQ(std::tie(w.file, w.recno, w.append), std::make_tuple("ITEMS.dbf", 2u, false));
+  EXPECT_EQ(std::vector<double>({told[0].seconds, told[1].seconds}), std::vector<double>({0.5, 1.0}));
+  EXPECT_EQ(std::vector<bool>({told[0].ended, told[1].ended, told[2].ended}), std::vector<bool>({false, false, true}));
   told.clear();
   other.reset();
   EXPECT_TRUE(REC_LOCK(ctx, 1));

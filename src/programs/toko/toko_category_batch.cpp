@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programs/toko/toko_console.h"
@@ -70,8 +72,14 @@ void tokoCategoryBatch(Context& ctx) {
   // The job starts as kategori does, on an empty screen with no layers: the
   // layer pushed here is counted again so that closing it gives the menu back.
   const Value layers = ctx.vars.get("NO_LYR");
-  // The job waits for a record as long as it takes; the bottom row says so.
+  // The job waits for a record as long as it takes; the bottom row says so,
+  // through the job's own notice alone.
   TokoWaitRow waitRow(ctx);
+  struct Quiet {
+    Context& ctx;
+    std::function<void(const LockWait&)> kept = std::exchange(ctx.onLockWait, nullptr);
+    ~Quiet() { ctx.onLockWait = std::move(kept); }
+  } quiet{ctx};
   options.reportWaitAfter = 0.5;
   options.onWaiting = [&](const std::string& message) {
     if (message.empty()) return waitRow.clear();

@@ -1,9 +1,11 @@
 // The console's main screen and menu loop.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "posconsole.h"
 #include "programs/toko/toko_console.h"
+#include "programs/toko/toko_lock_wait.h"
 #include "programs/toko/toko_menu_columns.h"
 
 namespace pos {
@@ -135,6 +137,14 @@ bool isMove(int k) {
 }  // namespace
 
 std::string prepareToko(Context& ctx, const TokoSettings& s) {
+  // A routine waiting for a table or a record another program holds says so
+  // on the bottom row instead of leaving the clerk at a still screen.
+  ctx.onLockWait = [row = std::make_shared<TokoWaitRow>(ctx)](const LockWait& w) {
+    if (w.ended) return row->clear();
+    row->show(w.append ? "record baru " + w.file
+              : w.recno ? "record " + std::to_string(w.recno) + " " + w.file
+                        : w.file);
+  };
   ctx.settings.dateFormat = s.get("DATEFORMAT");
   ctx.settings.defaultOpenMode = OpenMode::Shared;
   ctx.vars.declarePublic("NO_LYR", 0);
