@@ -4,19 +4,10 @@
 # Enter opens the card of the item under the bar), none says so. What
 # matches is worked out from the table's dump, not from toko.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-for x in "$toko" "$dbftool"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}"
 
-"$dbftool" demo "$work/shop" --items 300 >/dev/null || { echo "FAIL: demo"; exit 1; }
-echo "IDLE=0" >"$work/shop/toko.conf"
+demo_shop 300 IDLE=0
 "$dbftool" dump "$work/shop/MASTPOS" >"$work/items.tsv"
 
 # matches TEXT: the codes of the items not deleted whose name holds TEXT or

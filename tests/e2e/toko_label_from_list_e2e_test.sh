@@ -5,21 +5,10 @@
 # Label then offers that label again. The list's item can have its price
 # changed too.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-toolkit="$build/bin/toolkit"
-prnview="$build/bin/prnview"
-for x in "$toko" "$dbftool" "$toolkit" "$prnview"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}" toolkit prnview
 
-"$dbftool" demo "$work/shop" --items 300 >/dev/null || { echo "FAIL: demo"; exit 1; }
-printf 'IDLE=0\nPRNT=label.prn\n' >"$work/shop/toko.conf"
+demo_shop 300 IDLE=0 PRNT=label.prn
 dump() { "$dbftool" dump "$work/shop/MASTPOS"; }
 col() { dump | head -1 | tr '\t' '\n' | grep -nx "$1" | cut -d: -f1; }
 IFS=$'\t' read -r sku name price < <(dump | awk -F'\t' -v OFS='\t' -v p="$(col M_PAKAI)" -v s="$(col M_SKU)" \

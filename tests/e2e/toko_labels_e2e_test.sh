@@ -4,20 +4,10 @@
 # out as labels, one under the other with paper between them, as prnview
 # draws the bytes sent.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-prnview="$build/bin/prnview"
-for x in "$toko" "$dbftool" "$prnview"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}" prnview
 
-"$dbftool" demo "$work/shop" --items 50 >/dev/null || { echo "FAIL: demo"; exit 1; }
-printf 'IDLE=0\nPRNT=label.prn\n' >"$work/shop/toko.conf"
+demo_shop 50 IDLE=0 PRNT=label.prn
 start_session "$work/shop" "${ENV[@]}" -- "$toko"
 wait_has "Ubah Kategori"
 

@@ -6,20 +6,10 @@
 # Before Del's question Esc gives up and nothing is deleted; the category
 # job waits until the record is free, as it always has, and then completes.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-for x in "$toko" "$dbftool"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-holder=""
-trap 'end_session; [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}"
 
-"$dbftool" demo "$work/shop" --items 300 >/dev/null || { echo "FAIL: demo"; exit 1; }
-echo "IDLE=0" >"$work/shop/toko.conf"
+demo_shop 300 IDLE=0
 dump() { "$dbftool" dump "$work/shop/MASTPOS"; }
 col() { dump | head -1 | tr '\t' '\n' | grep -nx "$1" | cut -d: -f1; }
 # sku RECNO: the item code of a record; deleted RECNO: its deletion mark.

@@ -4,19 +4,10 @@
 # every entry, taken to its end, giving the main screen back whole (text and
 # colours), its panel never beside pieces of the menu.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-for x in "$toko" "$dbftool"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}"
 
-"$dbftool" demo "$work/shop" --items 200 >/dev/null || { echo "FAIL: demo"; exit 1; }
-printf 'IDLE=0\nPRNT=label.prn\n' >"$work/shop/toko.conf"
+demo_shop 200 IDLE=0 PRNT=label.prn
 start_session "$work/shop" "${ENV[@]}" -- "$toko"
 wait_has "Ubah Kategori"
 
@@ -56,7 +47,11 @@ run_keys() {
 # screen that shows its price, against M_SELL in the table.
 keys F6
 wait_has "HARGA"
-row=$(screen_text | grep -m1 -E "│ *[0-9,]+│ *[0-9]+│[0-9]")
+end=$((SECONDS + E2E_DEADLINE))
+until row=$(screen_text | grep -m1 -E "│ *[0-9,]+│ *[0-9]+│[0-9]"); do
+  ((SECONDS < end)) || fail "no item row in the price list"
+  sleep 0.05
+done
 sku=$(awk -F'│' '{ gsub(/ /, "", $6); print $6 }' <<<"$row")
 [ -n "$sku" ] || fail "no item row in the price list"
 keys Escape
@@ -68,7 +63,7 @@ want=$(python3 -c "import sys; print(f'{round(float(sys.argv[1])):,}')" "$price"
 [ "$want" != "${want/,/}" ] || fail "item $sku's price $price has no thousands: pick another item"
 # screen | keys to it | the text before the price on its row | keys back
 screens=(
-  "price list|F6 wait:HARGA|│|Escape"
+  "price list|F6 wait:HARGA wait:│$sku|│|Escape"
   "item card|L wait:Kode text:$sku Enter wait:Krt/Box/Pcs|Harga   : |Escape wait:Kode Escape"
   "label entry|B wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau|Harga        : |Enter wait:Jumlah Escape"
   "price list's item|D wait:HARGA Escape wait:Label.barang|Harga: |Escape"

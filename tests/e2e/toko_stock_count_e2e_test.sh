@@ -5,20 +5,10 @@
 # in a new stock record for an item that had none. STKLOG.dbf holds one
 # record per count, and every index of the stock table stays sound.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-for x in "$toko" "$dbftool"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-holder=""
-trap 'end_session; [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}"
 
-"$dbftool" demo "$work/shop" --items 300 >/dev/null || { echo "FAIL: demo"; exit 1; }
-printf 'IDLE=0\nKONSOL=gudang\n' >"$work/shop/toko.conf"
+demo_shop 300 IDLE=0 KONSOL=gudang
 # stock SKU: "RECNO PIECES" of the item's stock record, nothing without one.
 stock() {
   "$dbftool" dump "$work/shop/indistk" | awk -F'\t' -v s="$1" 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i }

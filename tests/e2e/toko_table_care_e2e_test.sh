@@ -5,19 +5,10 @@
 # the other console has ended, the same rebuild runs. Then a damaged shop:
 # its findings said in the menus' language.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_lib.sh"
-toko="$build/bin/toko"
-dbftool="$build/bin/dbftool"
-for x in "$toko" "$dbftool"; do [ -x "$x" ] || { echo "$x not built"; exit 1; }; done
-work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-ENV=(LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color)
+source "$here/toko_lib.sh" "${1:-}"
 
-"$dbftool" demo "$work/shop" --items 50 >/dev/null || { echo "FAIL: demo"; exit 1; }
-printf 'IDLE=0\n' >"$work/shop/toko.conf"
+demo_shop 50 IDLE=0
 start_session "$work/shop" "${ENV[@]}" -- "$toko"
 tmx new-session -d -s second -x 80 -y 25 -c "$work/shop" \
   sh -c '"$@"; echo $? >"$0"' "$work/second.status" env "${ENV[@]}" "$toko"
