@@ -4,7 +4,8 @@
 # examples with find_package (and two with pkg-config) against it alone,
 # runs them headless with keys and with closed standard input (status 0 or
 # one line of error, never a crash), and runs two price updates side by
-# side on a demo shop: both raises kept, every index sound. Prints the
+# side on a demo shop next to dbftool renaming items: both raises and the
+# names kept, every index sound. Prints the
 # install's and the examples' sizes.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
@@ -61,17 +62,27 @@ grep -q "^$code: " "$work/out" || fail "look-up showed no item $code: $(cat "$wo
 runs 1 "look-up without keys" "$work/b-item_lookup/item_lookup" "$shop"
 runs 1 "look-up of no shop" "$work/b-item_lookup/item_lookup" "$work/none" Esc
 
-# Two updates at once, each under the suite's record locks: each raise is kept.
+# Two updates at once, each under the suite's record locks, beside the
+# suite's own dbftool renaming items under the same locks: each raise and
+# every new name is kept.
 sum() { "$build/bin/dbftool" dump "$shop/MASTPOS" --csv | awk -F, 'NR>1 {s+=$8} END {printf "%.2f", s}'; }
+"$build/bin/dbftool" dump "$shop/MASTPOS" --csv |
+  awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; print "M_SKU,M_NAMA"; next }
+           NR <= 151 { print $c["M_SKU"] ",BARU " NR }' >"$work/names.csv"
 before=$(sum)
 "$work/b-price_update/price_update" "$shop" 10 >"$work/u1" 2>&1 </dev/null & one=$!
+"$build/bin/dbftool" update "$shop/MASTPOS" --from "$work/names.csv" --key M_SKU --set M_NAMA \
+  >"$work/u3" 2>&1 </dev/null & three=$!
 "$work/b-price_update/price_update" "$shop" 10 >"$work/u2" 2>&1 </dev/null
 two=$?
 wait $one || fail "first update: $(cat "$work/u1")"
 [ $two = 0 ] || fail "second update: $(cat "$work/u2")"
+wait $three || fail "dbftool's renaming: $(tail -3 "$work/u3")"
 after=$(sum)
 awk -v b="$before" -v a="$after" 'BEGIN { exit !(a > b * 1.20 && a < b * 1.22) }' ||
   fail "both raises not kept: $before then $after"
+renamed=$("$build/bin/dbftool" dump "$shop/MASTPOS" --csv | grep -c ',BARU [0-9]')
+[ "$renamed" = 150 ] || fail "dbftool's new names kept for $renamed items of 150"
 for ix in MASTPOS1 MASTPOS2 MASTPOS4; do
   "$build/bin/dbftool" check "$shop/MASTPOS" "$shop/$ix" >"$work/check" 2>&1 || fail "$ix: $(cat "$work/check")"
 done
