@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include <posconsole/posconsole.h>
 
 #include "platform/os/file_system.h"
 #include "shop/demo_shop.h"
+#include "support/demo_shop_folder.h"
 
 namespace {
 
@@ -21,19 +23,18 @@ namespace fs = std::filesystem;
 class LibraryErrors : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("posconsole_errors_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    pos::writeDemoShop(pos::realFileSystem(), dir.string(), 20, 7);
+    shop.emplace("errors", 20, 7);
+    dir = shop->dir();
     rt = pos::makeAppRuntime(pos::AppOptions{});
   }
   void TearDown() override {
     rt.reset();
-    fs::remove_all(dir);
+    shop.reset();
   }
   std::string path(const char* name) const { return (dir / name).string(); }
   pos::Result<pos::Table> items() { return pos::Table::open(rt->ctx, path("MASTPOS")); }
 
+  std::optional<pos::test::DemoShopFolder> shop;
   fs::path dir;
   std::unique_ptr<pos::AppRuntime> rt;
 };

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "platform/os/file_system.h"
 #include "shop/demo_shop.h"
+#include "support/demo_shop_folder.h"
 #include "shop/folder_care.h"
 #include "support/forked_child.h"
 
@@ -25,12 +27,10 @@ namespace fs = std::filesystem;
 class UpdateBesideAWorkstation : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("posconsole_neighbour_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    pos::writeDemoShop(pos::realFileSystem(), dir.string(), 30, 3);
+    shop.emplace("neighbour", 30, 3);
+    dir = shop->dir();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { shop.reset(); }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   // M_SKU, M_NAMA, M_HJUAL, M_STOK of every record, prices of `raised` + 1000.
   std::string sheet(pos::Context& ctx, const std::string& name,
@@ -48,6 +48,7 @@ class UpdateBesideAWorkstation : public ::testing::Test {
     std::ofstream(path(name), std::ios::binary) << text;
     return path(name);
   }
+  std::optional<pos::test::DemoShopFolder> shop;
   fs::path dir;
 };
 

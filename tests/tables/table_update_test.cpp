@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <map>
 
@@ -19,6 +20,7 @@
 #include "platform/table/workspace.h"
 #include "shop/csv_rows.h"
 #include "shop/demo_shop.h"
+#include "support/demo_shop_folder.h"
 #include "shop/folder_care.h"
 #include "support/counting_file_system.h"
 
@@ -77,15 +79,13 @@ TEST(CsvRows, ReadsWhatDumpAndSpreadsheetsWrite) {
 class TableUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("posconsole_update_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    pos::writeDemoShop(pos::realFileSystem(), dir.string(), 20, 7);
+    shop.emplace("update", 20, 7);
+    dir = shop->dir();
     rt = pos::makeAppRuntime(pos::AppOptions{});
   }
   void TearDown() override {
     rt.reset();
-    fs::remove_all(dir);
+    shop.reset();
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   pos::Table items() {
@@ -136,6 +136,7 @@ class TableUpdate : public ::testing::Test {
     for (const auto& f : exam.findings) ADD_FAILURE() << f.file << ": " << f.fault;
   }
 
+  std::optional<pos::test::DemoShopFolder> shop;
   fs::path dir;
   std::unique_ptr<pos::AppRuntime> rt;
 };
