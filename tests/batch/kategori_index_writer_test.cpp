@@ -84,6 +84,14 @@ class AheadOfOthers {
   int before_;
 };
 
+// How soon the writer gets the lock. The sanitizers slow every step of the
+// job that holds it several times over.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kQuickUs = 400'000;
+#else
+constexpr int64_t kQuickUs = 100'000;
+#endif
+
 constexpr int kGhosts = 40;
 const char* const kGhostCode = "GHST";
 
@@ -214,7 +222,7 @@ TEST_F(KategoriIndexWriters, AWriterOfTheItemIndexGetsInQuicklyAndEveryItemIsVis
   std::printf("writer: %ld index changes during the job, longest wait for the lock %.1f ms\n",
               changes, double(longestUs) / 1000);
   EXPECT_GE(changes, 5) << "the writer hardly ran beside the job";
-  EXPECT_LT(longestUs, 100'000);
+  EXPECT_LT(longestUs, kQuickUs);
 
   // Pass 1 locks every item exactly once, a ghost at most once.
   const auto locked = passOneLocks(marks[0], marks[1]);
