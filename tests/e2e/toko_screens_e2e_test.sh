@@ -126,7 +126,7 @@ entries=(
   "L|Kode / Barcode|text:ZZZ Enter wait:tidak.ada x wait:Kode Escape|no_pieces"
   "L|Kode / Barcode|F6 wait:HARGA Escape wait:Kode Escape|"
   "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau Enter wait:Jumlah Escape|no_pieces"
-  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:ZZZ Enter text:03Y01 wait:Tinggi Enter wait:Jumlah Escape|no_pieces"
+  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:ZZZ Enter text:03Y01 wait:Tinggi.harus.genap Enter wait:Jumlah Escape|no_pieces"
   "O|Kode./.Barcode./.Nama|Escape|"
   "R|Kode.barang.atau.tanggal|Escape|"
   "S|PERSEDIAAN STOCK|Escape|"
