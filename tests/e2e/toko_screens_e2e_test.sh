@@ -23,7 +23,8 @@ settled() {
   fail "the menu does not settle (${step:-})"
 }
 # run_keys KEY...: keys in turn; wait:TEXT waits for TEXT (a dot for a
-# blank) and then runs the checks named in $during, text:WORD types WORD as it stands;
+# blank) and then runs the checks named in $during, gone:TEXT until a message
+# is gone (a key sent sooner may be dropped with it), text:WORD types WORD as it stands;
 # an Esc is followed only once the screen took it.
 during=""
 run_keys() {
@@ -34,6 +35,10 @@ run_keys() {
         t=${k#wait:}
         wait_has "${t//./ }"
         for t in $during; do $t; done ;;
+      gone:*)
+        t=${k#gone:}
+        end=$((SECONDS + E2E_DEADLINE))
+        while screen_text | grep -qF "${t//./ }"; do ((SECONDS < end)) || fail "\"$t\" stays (${step:-})"; sleep 0.05; done ;;
       text:*) keys -l "${k#text:}" ;;
       Escape)
         before=$(colours); keys Escape; end=$((SECONDS + E2E_DEADLINE))
@@ -65,7 +70,7 @@ want=$(python3 -c "import sys; print(f'{round(float(sys.argv[1])):,}')" "$price"
 screens=(
   "price list|F6 wait:HARGA wait:│$sku|│|Escape"
   "item card|L wait:Kode text:$sku Enter wait:Krt/Box/Pcs|Harga   : |Escape wait:Kode Escape"
-  "label entry|B wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau|Harga        : |Enter wait:Jumlah Escape"
+  "label entry|B wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau|Harga        : |Enter gone:Pratinjau Escape"
   "price list's item|D wait:HARGA Escape wait:Label.barang|Harga: |Escape"
 )
 for s in "${screens[@]}"; do
@@ -123,16 +128,16 @@ frame_behind() {
 entries=(
   "D|HARGA|Escape wait:Label.barang Escape|no_pieces"
   "L|Kode / Barcode|text:$sku Enter wait:Krt/Box/Pcs Escape wait:Kode Escape|no_pieces"
-  "L|Kode / Barcode|text:ZZZ Enter wait:tidak.ada x wait:Kode Escape|no_pieces"
+  "L|Kode / Barcode|text:ZZZ Enter wait:tidak.ada x gone:tidak.ada Escape|no_pieces"
   "L|Kode / Barcode|F6 wait:HARGA Escape wait:Kode Escape|"
-  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau Enter wait:Jumlah Escape|no_pieces"
-  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:ZZZ Enter text:03Y01 wait:Tinggi.harus.genap Enter wait:Jumlah Escape|no_pieces"
+  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:$sku Enter text:04Y01 wait:Pratinjau Enter gone:Pratinjau Escape|no_pieces"
+  "B|Ulang.label.terakhir|Down Enter wait:Jumlah text:ZZZ Enter text:03Y01 wait:Tinggi.harus.genap Enter gone:Tinggi.harus.genap Escape|no_pieces"
   "O|Kode./.Barcode./.Nama|Escape|"
   "R|Kode.barang.atau.tanggal|Escape|"
   "S|PERSEDIAAN STOCK|Escape|"
   "G|Change Date|Escape wait:Valid? Escape Enter|"
   "U|Valid?|Down Enter wait:barang.berubah Enter|frame_behind no_pieces"
-  "P|Bangun ulang index|Down Enter wait:End.Of.Indexing Enter wait:Bangun Escape|"
+  "P|Bangun ulang index|Down Enter wait:End.Of.Indexing Enter gone:End.Of.Indexing Escape|"
   "K|│Esc│|Escape|"
   "N|╘══════════════════════════════╛|Escape|"
   "H|SETTING PRINTER|Escape|"
