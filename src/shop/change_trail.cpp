@@ -12,7 +12,7 @@ namespace {
 
 const std::vector<FieldInfo>& trailFields() {
   static const std::vector<FieldInfo> fields = {
-      {"TANGGAL", 'D', 8, 0}, {"JAM", 'C', 8, 0},   {"KODE", 'C', 8, 0},
+      {"TANGGAL", 'D', 8, 0}, {"JAM", 'C', 8, 0},   {"KODE", 'C', 20, 0},
       {"LAMA", 'N', 12, 0},   {"BARU", 'N', 12, 0}, {"KONSOL", 'C', 20, 0},
   };
   return fields;
